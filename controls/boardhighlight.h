@@ -1,0 +1,130 @@
+#pragma once
+
+#include "events.h"
+#include "popupform.h"
+#include "radiopanel.h"
+#include "tcolor.h"
+
+#include <QImage>
+#include <QMenuBar>
+#include <QPointer>
+#include <QWidget>
+
+class TMessage;
+
+enum THighlightType : quint8 { htOptions = 0, htSettings = 1, htCalibration = 2 };
+
+// A soft coloured ring over one jumper block of the photograph. Hovering it opens its
+// popup with the option's panel; it has an entry in a group menu of the main menu.
+class TBoardHighlight : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(int Tag READ tag WRITE setTag)
+    Q_PROPERTY(bool CreatePopup READ CreatePopup WRITE SetCreatePopup)
+    Q_PROPERTY(QString Title READ Title WRITE SetTitle)
+public:
+    explicit TBoardHighlight(QWidget *parent = nullptr);
+    ~TBoardHighlight() override;
+
+    int tag() const { return m_tag; }
+    void setTag(int t) { m_tag = t; }
+
+    // Published properties.
+    bool CreatePopup() const { return m_createPopup; }
+    void SetCreatePopup(bool v) { m_createPopup = v; }
+    THighlightType HighlightType() const { return m_highlightType; }
+    void SetHighlightType(THighlightType v);
+    TRadioPanel *RadioPanel() const { return m_radioPanel; }
+    void SetRadioPanel(TRadioPanel *v);
+    void AssignRadioPanel(TRadioPanel *v);
+    QString Title() const { return m_title; }
+    void SetTitle(const QString &v);
+    TNotifyEvent OnClick;
+
+    // State read by the board view.
+    const QImage &DimRing() const { return m_dimRing; }
+    const QImage &BrightRing() const { return m_brightRing; }
+    const QImage &MidRing() const { return m_midRing; }
+    float DimIntensity() const { return m_dimIntensity; }
+    float BrightIntensity() const { return m_brightIntensity; }
+    float MidIntensity() const { return m_midIntensity; }
+    TColor RingColor() const { return m_ringColor; }
+    bool Lit() const { return m_lit; }
+    TPopupForm *Popup() const { return m_popup; }
+    QString PopupCaption() const { return m_popupCaption; }
+    QString MenuName() const { return m_menuName; }
+    QMenuBar *BoardMenu() const { return m_boardMenu; }
+    bool Prepared() const { return m_prepared; }
+    bool Pinned() const { return m_pinned; }
+    bool PopupActive() const { return m_popupActive; }
+    // The ring that a paint now shows.
+    const QImage &CurrentRing() const;
+
+    // Appearance.
+    void BuildRings();
+    static void RenderRing(QImage &bitmap, int LastX, int LastY, float Intensity, TColor Color,
+                           bool WhiteCore);
+    void PrepareFirstPaint();
+
+    // Hover, linking and pinning.
+    void CMMouseEnter(TMessage &Message);
+    void CMMouseLeave(TMessage &Message);
+    virtual void Click();
+    void Pin();
+    void PinAndFocus();
+    void Unlight();
+    static QString StripAmpersands(const QString &s);
+    static QString MakeMenuName(const QString &s);
+    // The linked highlights in child order, this one included; none unless the parent is
+    // a board image.
+    QList<TBoardHighlight *> LinkedHighlights() const;
+    bool IsLinkedTo(const TBoardHighlight *other) const;
+
+    // Popup window.
+    void ShowPopup();
+    void PopupClose(QObject *Sender);
+    void DoneClick(QObject *Sender);
+    void SetPopupActive(bool Value, bool Recurse);
+
+    // Menu and navigation.
+    void AddMenuItem();
+    void CheckMenuItem(bool Value);
+    void MenuItemClick(QObject *Sender);
+    void PreviousClick(QObject *Sender);
+    void NextClick(QObject *Sender);
+
+    Q_DISABLE_COPY_MOVE(TBoardHighlight)
+
+protected:
+    bool event(QEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+
+private:
+    friend class TPopupForm;
+
+    // Instance state, in the order of the data model.
+    QImage m_dimRing;
+    QImage m_brightRing;
+    QImage m_midRing;
+    float m_dimIntensity = 0.0f;
+    float m_brightIntensity = 0.0f;
+    float m_midIntensity = 0.0f;
+    TColor m_ringColor = 0;
+    THighlightType m_highlightType = htOptions;
+    bool m_lit = false;
+    QPointer<TPopupForm> m_popup;
+    QString m_title;
+    QString m_popupCaption;
+    QString m_menuName;
+    QPointer<QMenuBar> m_boardMenu;
+    bool m_prepared = false;
+    bool m_createPopup = true;
+    bool m_pinned = false;
+    QPointer<TRadioPanel> m_radioPanel;
+    bool m_popupActive = false;
+
+    int m_tag = 0;
+    bool m_pressed = false;
+};

@@ -1,0 +1,235 @@
+#include "boardimage.h"
+#include "boardhighlight.h"
+#include "errors.h"
+#include "forms.h"
+#include "messages.h"
+#include "rounding.h"
+#include "tcolor.h"
+
+#include <QEvent>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPaintEvent>
+
+TBoardImage::TBoardImage(QWidget *parent)
+    : QWidget(parent)
+{
+    m_picture.OnChange = [this] { PictureChanged(); };
+    resize(105, 105);
+    // The panel underneath shows the button face where the picture does not cover it.
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, toQColor(clBtnFace));
+    setPalette(pal);
+    if (parent) {
+        m_watchedParent = parent;
+        parent->installEventFilter(this);
+    }
+}
+
+TBoardImage::~TBoardImage()
+{
+    m_picture.OnChange = nullptr;
+}
+
+void TBoardImage::SetStretch(bool v)
+{
+    if (v == m_stretch)
+        return;
+    m_stretch = v;
+    PictureChanged();
+}
+
+void TBoardImage::SetCenter(bool v)
+{
+    if (v == m_center)
+        return;
+    m_center = v;
+    PictureChanged();
+}
+
+void TBoardImage::SetTransparent(bool v)
+{
+    if (v == m_transparent)
+        return;
+    m_transparent = v;
+    PictureChanged();
+}
+
+void TBoardImage::SetScale(bool v)
+{
+    if (v == m_scale)
+        return;
+    m_scale = v;
+    PictureChanged();
+}
+
+void TBoardImage::SetAutoSize(bool v)
+{
+    if (v == m_autoSize)
+        return;
+    m_autoSize = v;
+    if (v) {
+        int w = width(), h = height();
+        if (CanAutoSize(w, h))
+            resize(w, h);
+    }
+}
+
+void TBoardImage::SetFirst(TBoardHighlight *h)
+{
+    m_first = h;
+}
+
+bool TBoardImage::Opaque() const
+{
+    return testAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+quintptr TBoardImage::GetPalette() const
+{
+    const TGraphic *g = m_picture.Graphic();
+    return g ? g->Palette() : 0;
+}
+
+bool TBoardImage::CanAutoSize(int &newWidth, int &newHeight) const
+{
+    // There is no designer here, so the picture's size is always proposed.
+    if (m_align == alNone || m_align == alLeft || m_align == alRight)
+        newWidth = m_picture.Width();
+    if (m_align == alNone || m_align == alTop || m_align == alBottom)
+        newHeight = m_picture.Height();
+    return true;
+}
+
+QRect TBoardImage::DestRect() const
+{
+    if (m_stretch)
+        return rect();
+    const int pw = m_picture.Width();
+    const int ph = m_picture.Height();
+    if (m_center)
+        return QRect(Div(width() - pw, 2), Div(height() - ph, 2), pw, ph);
+    return QRect(0, 0, pw, ph);
+}
+
+void TBoardImage::PictureChanged()
+{
+    const int pw = m_picture.Width();
+    const int ph = m_picture.Height();
+    if (pw > 0 && ph > 0) {
+        try {
+            m_aspectRatio = double(ph) / double(pw);
+        } catch (...) {
+            m_aspectRatio = 1.0;
+        }
+    }
+    if (m_autoSize && pw > 0 && ph > 0)
+        setGeometry(x(), y(), pw, ph);
+
+    if (TGraphic *g = m_picture.Graphic()) {
+        g->Transparent = m_transparent;
+        const bool opaque =
+            !g->Transparent && (m_stretch || (pw >= width() && ph >= height()));
+        setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+        if (DoPaletteChange() && m_drawing)
+            repaint();
+    } else {
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
+    }
+    if (!m_drawing)
+        update();
+}
+
+bool TBoardImage::DoPaletteChange()
+{
+    TGraphic *g = m_picture.Graphic();
+    if (!isVisible() || !g || !g->PaletteModified)
+        return false;
+    // Qt draws in true colour: no graphic has a palette to realise, so the mark is
+    // only cleared and no request goes to the window.
+    if (g->Palette() == 0) {
+        g->PaletteModified = false;
+        return false;
+    }
+    g->PaletteModified = false;
+    return true;
+}
+
+bool TBoardImage::event(QEvent *e)
+{
+    if (e->type() == QEvent::Type(WM_SETUP_START)) {
+        SetupStart(*static_cast<TMessage *>(e));
+        return true;
+    }
+    if (e->type() == QEvent::ParentChange) {
+        if (m_watchedParent)
+            m_watchedParent->removeEventFilter(this);
+        m_watchedParent = parentWidget();
+        if (m_watchedParent)
+            m_watchedParent->installEventFilter(this);
+    }
+    return QWidget::event(e);
+}
+
+bool TBoardImage::eventFilter(QObject *watched, QEvent *e)
+{
+    // The window's outer size decides the centred place: look again when it changes.
+    if (watched == m_watchedParent && e->type() == QEvent::Resize && m_centerOnForm)
+        update();
+    return QWidget::eventFilter(watched, e);
+}
+
+void TBoardImage::SetupStart(TMessage &msg)
+{
+    TBoardHighlight *h = m_first;
+    if (!h)
+        return;
+    h->CMMouseEnter(msg);
+    h->Click();
+    h->CMMouseLeave(msg);
+}
+
+void TBoardImage::paintEvent(QPaintEvent *)
+{
+    ++m_paintCount;
+    if (!m_positionRecorded) {
+        m_designLeft = x();
+        m_designTop = y();
+        m_positionRecorded = true;
+    }
+    if (m_centerOnForm && parentWidget()) {
+        const QSize outer = ParentOuterSize(this);
+        const QPoint centred(Div(outer.width() - width(), 2), Div(outer.height() - height(), 2));
+        if (centred != pos())
+            move(centred);
+    }
+    QPainter painter(this);
+    DrawPicture(painter);
+}
+
+void TBoardImage::DrawPicture(QPainter &painter)
+{
+    const bool saved = m_drawing;
+    m_drawing = true;
+    struct Restore
+    {
+        bool &flag;
+        bool value;
+        ~Restore() { flag = value; }
+    } restore{m_drawing, saved};
+    if (TGraphic *g = m_picture.Graphic())
+        g->Draw(painter, DestRect());
+}
+
+QImage TBoardImage::RenderArea(const QRect &area)
+{
+    QImage img(area.size(), QImage::Format_RGB32);
+    img.fill(toQColor(clBtnFace));
+    if (area.isEmpty())
+        return img;
+    QPainter painter(&img);
+    painter.translate(-area.topLeft());
+    DrawPicture(painter);
+    return img;
+}

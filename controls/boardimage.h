@@ -1,0 +1,110 @@
+#pragma once
+
+#include "boardhighlight.h"
+#include "picture.h"
+
+#include <QMenuBar>
+#include <QPointer>
+#include <QWidget>
+
+class TMessage;
+
+// The photograph of the card, parent of the highlight circles. It keeps itself centred
+// on its window, remembers where the layout put it, names the menu its highlights extend
+// and opens its first highlight's popup on WM_SETUP_START.
+class TBoardImage : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(int Tag READ tag WRITE setTag)
+    Q_PROPERTY(bool Stretch READ Stretch WRITE SetStretch)
+    Q_PROPERTY(bool Center READ Center WRITE SetCenter)
+    Q_PROPERTY(bool Transparent READ Transparent WRITE SetTransparent)
+    Q_PROPERTY(bool Scale READ Scale WRITE SetScale)
+    Q_PROPERTY(bool CenterOnForm READ CenterOnForm WRITE SetCenterOnForm)
+    Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
+public:
+    enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+
+    explicit TBoardImage(QWidget *parent = nullptr);
+    ~TBoardImage() override;
+
+    int tag() const { return m_tag; }
+    void setTag(int t) { m_tag = t; }
+
+    TPicture &Picture() { return m_picture; }
+    // Copies the given picture into the owned one.
+    void SetPicture(const TPicture &p) { m_picture.Assign(p); }
+
+    bool Stretch() const { return m_stretch; }
+    void SetStretch(bool v);
+    bool Center() const { return m_center; }
+    void SetCenter(bool v);
+    bool Transparent() const { return m_transparent; }
+    void SetTransparent(bool v);
+    bool Scale() const { return m_scale; }
+    void SetScale(bool v);
+    bool CenterOnForm() const { return m_centerOnForm; }
+    void SetCenterOnForm(bool v) { m_centerOnForm = v; }
+    bool AutoSize() const { return m_autoSize; }
+    void SetAutoSize(bool v);
+    TAlign Align() const { return m_align; }
+    void SetAlign(TAlign a) { m_align = a; }
+
+    TBoardHighlight *First() const { return m_first; }
+    void SetFirst(TBoardHighlight *h);
+    QMenuBar *Menu() const { return m_menu; }
+    void SetMenu(QMenuBar *m) { m_menu = m; }
+
+    double AspectRatio() const { return m_aspectRatio; }
+    bool Drawing() const { return m_drawing; }
+    bool PositionRecorded() const { return m_positionRecorded; }
+    int DesignLeft() const { return m_designLeft; }
+    int DesignTop() const { return m_designTop; }
+    bool Opaque() const;
+
+    // The palette of the picture's graphic; 0 since no graphic carries one here.
+    quintptr GetPalette() const;
+    // Proposes the picture's size for auto-size; always agrees.
+    bool CanAutoSize(int &newWidth, int &newHeight) const;
+
+    // Where the picture is drawn in the control.
+    QRect DestRect() const;
+    // The control's own drawing of the picture over the given rectangle (control
+    // coordinates), in 32-bit RGB: what lies under a child at that place.
+    QImage RenderArea(const QRect &area);
+
+    // Counts paints; tests use it to see that a setter did not ask for one.
+    int PaintCount() const { return m_paintCount; }
+
+    Q_DISABLE_COPY_MOVE(TBoardImage)
+
+protected:
+    bool event(QEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    void PictureChanged();
+    bool DoPaletteChange();
+    void SetupStart(TMessage &msg);
+    void DrawPicture(QPainter &painter);
+
+    TPicture m_picture;
+    bool m_stretch = false;
+    bool m_center = false;
+    bool m_transparent = false;
+    bool m_drawing = false;
+    double m_aspectRatio = 1.0;
+    bool m_scale = true;
+    QPointer<QMenuBar> m_menu;
+    bool m_centerOnForm = true;
+    bool m_positionRecorded = false;
+    QPointer<TBoardHighlight> m_first;
+    int m_designLeft = 0;
+    int m_designTop = 0;
+    bool m_autoSize = true;
+    TAlign m_align = alNone;
+    int m_tag = 0;
+    int m_paintCount = 0;
+    QPointer<QWidget> m_watchedParent;
+};

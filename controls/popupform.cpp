@@ -1,0 +1,10 @@
+#include "popupform.h"
+#include "boardhighlight.h"
+
+TPopupForm::TPopupForm(TBoardHighlight *owner)
+    : TForm(owner)
+    , Highlight(owner)
+{
+}
+
+TPopupForm::~TPopupForm() = default;

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QtGlobal>
+
+class QWidget;
+class QPushButton;
+
+enum TAnchorKind : unsigned { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
+using TAnchors = unsigned;
+constexpr TAnchors DefaultAnchors = akLeft | akTop;
+
+// Keeps a control's distances to the anchored edges of its parent when the parent is
+// resized. A side with neither of its two edges anchored keeps the control's centre at
+// the same fraction of the parent's size. Moving or sizing the control in code makes
+// its new place the one that is kept.
+void SetAnchors(QWidget *control, TAnchors anchors);
+TAnchors Anchors(const QWidget *control);
+
+// Docks a control to its parent's top edge: full width, its own height.
+void DockTop(QWidget *control);
+
+// Makes the client area of a window exactly the bounding box of its shown children,
+// moving them so the box starts at the top-left corner. Done once; it does not keep
+// fitting afterwards.
+void FitClientToChildren(QWidget *clientArea);
+
+// Marks a button as a cancel button: Escape in its window clicks the first cancel
+// button in tab order.
+void SetCancelButton(QPushButton *button);

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QApplication>
+
+#include <exception>
+#include <functional>
+
+// The application object: shows any exception that escapes an event handler in the
+// standard error box and lets the loop go on, and offers a replaceable idle handler
+// that runs when the event queue has run empty.
+class TApplication final : public QApplication
+{
+    Q_OBJECT
+public:
+    using IdleHandler = std::function<void(bool &Done)>;
+
+    TApplication(int &argc, char **argv);
+    ~TApplication() override;
+
+    bool notify(QObject *receiver, QEvent *event) override;
+
+    static TApplication *instance();
+
+    void setOnIdle(IdleHandler handler);
+    void clearOnIdle();
+    bool hasOnIdle() const { return bool(m_onIdle); }
+    // Runs the idle handler now, as the loop does when it is about to wait.
+    void DoIdle();
+
+    Q_DISABLE_COPY_MOVE(TApplication)
+
+private:
+    void aboutToBlock();
+
+    IdleHandler m_onIdle;
+    bool m_idleQueued = false;
+};
+
+// Reports an error the way an escaped exception is reported: the standard error box,
+// or the reporter that a test installed.
+void HandleException(const std::exception &e);
+void HandleException(const QString &message);
+
+using ErrorReporter = std::function<void(const QString &message)>;
+// Tests install a reporter to see errors instead of a modal box; pass {} to restore.
+void SetErrorReporter(ErrorReporter reporter);
+
+// Runs f, reporting any exception it raises instead of letting it escape.
+template <typename F> void Guarded(F &&f)
+{
+    try {
+        f();
+    } catch (const std::exception &e) {
+        HandleException(e);
+    } catch (...) {
+        HandleException(QStringLiteral("Unknown error"));
+    }
+}

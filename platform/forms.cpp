@@ -1,0 +1,215 @@
+#include "forms.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+
+namespace {
+QList<QPointer<TForm>> &formList()
+{
+    static QList<QPointer<TForm>> list;
+    return list;
+}
+QSize &sizeOverride()
+{
+    static QSize s;
+    return s;
+}
+QPointer<TForm> &mainForm()
+{
+    static QPointer<TForm> f;
+    return f;
+}
+} // namespace
+
+TForm::TForm(QWidget *owner)
+    : QMainWindow(owner, Qt::Window)
+    , m_client(new QWidget(this))
+{
+    setCentralWidget(m_client);
+    // New empty windows start at 0,0 with an outer size of 320 x 240.
+    setGeometry(0, 0, 320, 240);
+    TScreen::add(this);
+}
+
+TForm::~TForm()
+{
+    TScreen::remove(this);
+}
+
+QSize TForm::frameExtra() const
+{
+    const QRect fg = frameGeometry();
+    const QRect g = geometry();
+    return QSize(fg.width() - g.width(), fg.height() - g.height());
+}
+
+int TForm::ClientWidth() const
+{
+    return width();
+}
+
+int TForm::ClientHeight() const
+{
+    const int bar = menuWidget() ? menuWidget()->sizeHint().height() : 0;
+    return height() - bar;
+}
+
+void TForm::SetClientWidth(int w)
+{
+    resize(w, height());
+}
+
+void TForm::SetClientHeight(int h)
+{
+    const int bar = menuWidget() ? menuWidget()->sizeHint().height() : 0;
+    resize(width(), h + bar);
+}
+
+int TForm::Width() const
+{
+    return width() + frameExtra().width();
+}
+
+int TForm::Height() const
+{
+    return height() + frameExtra().height();
+}
+
+void TForm::SetWidth(int w)
+{
+    resize(w - frameExtra().width(), height());
+}
+
+void TForm::SetHeight(int h)
+{
+    resize(width(), h - frameExtra().height());
+}
+
+void TForm::SetStayOnTop(bool onTop)
+{
+    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+}
+
+void TForm::Show()
+{
+    show();
+    raise();
+}
+
+void TForm::SetVisible(bool v)
+{
+    if (v != isVisible())
+        setVisible(v);
+}
+
+void TForm::closeEvent(QCloseEvent *e)
+{
+    if (OnClose)
+        OnClose(this);
+    // Closing hides the window; it lives on with its contents.
+    e->accept();
+}
+
+void TForm::changeEvent(QEvent *e)
+{
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange)
+        ActivationChanged(isActiveWindow());
+}
+
+void TForm::ActivationChanged(bool active)
+{
+    if (active && OnActivate)
+        OnActivate(this);
+    else if (!active && OnDeactivate)
+        OnDeactivate(this);
+}
+
+void TForm::showEvent(QShowEvent *e)
+{
+    QMainWindow::showEvent(e);
+    if (m_placed)
+        return;
+    m_placed = true;
+    if (m_position == TPosition::poMainFormCenter) {
+        TForm *mf = TScreen::MainForm();
+        if (mf && mf != this) {
+            const QRect r = mf->frameGeometry();
+            const QSize mine = frameGeometry().size();
+            move(r.x() + (r.width() - mine.width()) / 2, r.y() + (r.height() - mine.height()) / 2);
+        }
+    }
+}
+
+QList<TForm *> TScreen::Forms()
+{
+    QList<TForm *> out;
+    for (const QPointer<TForm> &f : formList())
+        if (f)
+            out.append(f.data());
+    return out;
+}
+
+void TScreen::add(TForm *f)
+{
+    formList().append(f);
+}
+
+void TScreen::remove(TForm *f)
+{
+    formList().removeAll(f);
+}
+
+int TScreen::Width()
+{
+    if (sizeOverride().isValid())
+        return sizeOverride().width();
+    const QScreen *s = QGuiApplication::primaryScreen();
+    return s ? s->geometry().width() : 0;
+}
+
+int TScreen::Height()
+{
+    if (sizeOverride().isValid())
+        return sizeOverride().height();
+    const QScreen *s = QGuiApplication::primaryScreen();
+    return s ? s->geometry().height() : 0;
+}
+
+void TScreen::SetSizeOverride(QSize size)
+{
+    sizeOverride() = size;
+}
+
+TForm *TScreen::MainForm()
+{
+    return mainForm().data();
+}
+
+void TScreen::SetMainForm(TForm *f)
+{
+    mainForm() = f;
+}
+
+TForm *ParentForm(const QWidget *control)
+{
+    for (QWidget *p = control ? control->parentWidget() : nullptr; p; p = p->parentWidget()) {
+        if (auto *f = qobject_cast<TForm *>(p))
+            return f;
+    }
+    return nullptr;
+}
+
+QSize ParentOuterSize(const QWidget *control)
+{
+    const QWidget *p = control ? control->parentWidget() : nullptr;
+    if (!p)
+        return QSize();
+    if (auto *f = qobject_cast<const TForm *>(p->parentWidget()); f && f->client() == p)
+        return QSize(f->Width(), f->Height());
+    if (auto *f = qobject_cast<const TForm *>(p))
+        return QSize(f->Width(), f->Height());
+    return p->size();
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "events.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <QSize>
+
+class QMenuBar;
+
+// Where a form goes when it is first shown.
+enum class TPosition { poDesigned, poDefaultPosOnly, poMainFormCenter };
+
+// The component tag that layout data and handlers store on any object.
+inline int Tag(const QObject *o)
+{
+    return o ? o->property("Tag").toInt() : 0;
+}
+inline void SetTag(QObject *o, int tag)
+{
+    o->setProperty("Tag", tag);
+}
+
+// A top-level window of the program. Controls are placed on its client area,
+// client(); its Width and Height are the outer size, frame included.
+class TForm : public QMainWindow
+{
+    Q_OBJECT
+    Q_PROPERTY(int Tag READ tag WRITE setTag)
+public:
+    explicit TForm(QWidget *owner = nullptr);
+    ~TForm() override;
+
+    QWidget *client() const { return m_client; }
+
+    int tag() const { return m_tag; }
+    void setTag(int t) { m_tag = t; }
+
+    QString Caption() const { return windowTitle(); }
+    void SetCaption(const QString &c) { setWindowTitle(c); }
+
+    int ClientWidth() const;
+    int ClientHeight() const;
+    void SetClientWidth(int w);
+    void SetClientHeight(int h);
+
+    // Outer size: the client area plus menu bar and window frame.
+    int Width() const;
+    int Height() const;
+    void SetWidth(int w);
+    void SetHeight(int h);
+    int Left() const { return frameGeometry().x(); }
+    int Top() const { return frameGeometry().y(); }
+    void SetLeft(int x) { move(x, Top()); }
+    void SetTop(int y) { move(Left(), y); }
+
+    void SetStayOnTop(bool onTop);
+    void SetPosition(TPosition p) { m_position = p; }
+    TPosition Position() const { return m_position; }
+
+    // Makes the window visible and brings it to the front.
+    void Show();
+    // Makes the window visible; a visible window is left as it is.
+    void SetVisible(bool v);
+    // The ordinary close path: OnClose, then hide.
+    void Close() { close(); }
+
+    TNotifyEvent OnClose;
+    TNotifyEvent OnActivate;
+    TNotifyEvent OnDeactivate;
+
+    // The frame around the client area, known once the window system placed the window.
+    QSize frameExtra() const;
+
+    Q_DISABLE_COPY_MOVE(TForm)
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    void changeEvent(QEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+    // Called when the window gains or loses the application's focus.
+    virtual void ActivationChanged(bool active);
+
+private:
+    QWidget *m_client;
+    int m_tag = 0;
+    TPosition m_position = TPosition::poDesigned;
+    bool m_placed = false;
+};
+
+// The program's windows in creation order, and the screen's size.
+class TScreen
+{
+public:
+    static QList<TForm *> Forms();
+    static int FormCount() { return Forms().size(); }
+    static int Width();
+    static int Height();
+    // Tests pretend to run on another screen; an empty size restores the real one.
+    static void SetSizeOverride(QSize size);
+
+    static TForm *MainForm();
+    static void SetMainForm(TForm *f);
+
+private:
+    friend class TForm;
+    static void add(TForm *f);
+    static void remove(TForm *f);
+};
+
+// The outer size of a control's parent: for a form's client area the form's outer size,
+// otherwise the parent's own size.
+QSize ParentOuterSize(const QWidget *control);
+// The form whose client area holds the control, if any.
+TForm *ParentForm(const QWidget *control);

@@ -1,0 +1,221 @@
+#include "picture.h"
+#include "errors.h"
+
+#include <QFile>
+#include <QPainter>
+
+#include <csetjmp>
+#include <cstdio>
+
+#include <jpeglib.h>
+
+namespace {
+
+struct ErrorManager
+{
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+extern "C" void onJpegError(j_common_ptr cinfo)
+{
+    auto *err = reinterpret_cast<ErrorManager *>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, err->message);
+    std::longjmp(err->jump, 1);
+}
+
+extern "C" void onJpegMessage(j_common_ptr) {}
+
+struct Header
+{
+    int width = 0;
+    int height = 0;
+    int components = 0;
+    bool progressive = false;
+};
+
+// Plain C-style steps between setjmp and longjmp: no object with a destructor lives in
+// these frames, so the jump skips nothing that needs cleaning up.
+bool readHeader(const QByteArray &data, Header &h, char *message)
+{
+    jpeg_decompress_struct cinfo;
+    ErrorManager err;
+    cinfo.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = onJpegError;
+    err.pub.output_message = onJpegMessage;
+    err.message[0] = 0;
+    if (setjmp(err.jump)) {
+        std::snprintf(message, JMSG_LENGTH_MAX, "%s", err.message);
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char *>(data.constData()),
+                 static_cast<unsigned long>(data.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    h.width = int(cinfo.image_width);
+    h.height = int(cinfo.image_height);
+    h.components = cinfo.num_components;
+    h.progressive = jpeg_has_multiple_scans(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return true;
+}
+
+bool decode(const QByteArray &data, int scaleNum, QImage *out, char *message)
+{
+    jpeg_decompress_struct cinfo;
+    ErrorManager err;
+    cinfo.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = onJpegError;
+    err.pub.output_message = onJpegMessage;
+    err.message[0] = 0;
+    if (setjmp(err.jump)) {
+        std::snprintf(message, JMSG_LENGTH_MAX, "%s", err.message);
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char *>(data.constData()),
+                 static_cast<unsigned long>(data.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.scale_num = static_cast<unsigned>(scaleNum);
+    cinfo.scale_denom = 8;
+    // libjpeg-turbo writes the 32-bit pixel layout that QImage::Format_RGB32 uses.
+    cinfo.out_color_space = JCS_EXT_BGRX;
+    jpeg_start_decompress(&cinfo);
+    QImage &img = *out;
+    img = QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB32);
+    if (img.isNull()) {
+        std::snprintf(message, JMSG_LENGTH_MAX, "%s", "Out of memory");
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = img.scanLine(int(cinfo.output_scanline));
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return true;
+}
+
+} // namespace
+
+TJPEGImage::TJPEGImage(const QByteArray &data)
+    : m_data(data)
+{
+    Header h;
+    char message[JMSG_LENGTH_MAX] = {};
+    if (data.isEmpty() || !readHeader(data, h, message))
+        throw EPlatformError(QStringLiteral("JPEG error: %1")
+                                 .arg(message[0] ? QString::fromLatin1(message)
+                                                 : QStringLiteral("no image data")));
+    m_width = h.width;
+    m_height = h.height;
+    m_components = h.components;
+    m_progressive = h.progressive;
+}
+
+std::unique_ptr<TGraphic> TJPEGImage::Clone() const
+{
+    auto copy = std::make_unique<TJPEGImage>(*this);
+    return copy;
+}
+
+int TJPEGImage::ScaleFor(QSize atLeast) const
+{
+    for (int n = 1; n < 8; ++n) {
+        // libjpeg rounds the scaled size up.
+        const int w = (m_width * n + 7) / 8;
+        const int h = (m_height * n + 7) / 8;
+        if (w >= atLeast.width() && h >= atLeast.height())
+            return n;
+    }
+    return 8;
+}
+
+QImage TJPEGImage::Decode(QSize atLeast) const
+{
+    QImage img;
+    char message[JMSG_LENGTH_MAX] = {};
+    if (!decode(m_data, ScaleFor(atLeast), &img, message))
+        throw EPlatformError(QStringLiteral("JPEG error: %1").arg(QString::fromLatin1(message)));
+    return img;
+}
+
+const QImage &TJPEGImage::Scaled(QSize size)
+{
+    if (m_failed || size.isEmpty()) {
+        static const QImage none;
+        return none;
+    }
+    if (m_scaled.size() != size) {
+        QImage full;
+        try {
+            full = Decode(size);
+        } catch (...) {
+            // Report a damaged picture once; afterwards it simply draws nothing.
+            m_failed = true;
+            m_scaled = QImage();
+            throw;
+        }
+        m_scaled = full.size() == size
+                       ? full
+                       : full.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    return m_scaled;
+}
+
+void TJPEGImage::Draw(QPainter &painter, const QRect &dest)
+{
+    if (dest.isEmpty())
+        return;
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QSize px(qRound(dest.width() * dpr), qRound(dest.height() * dpr));
+    const QImage &img = Scaled(px);
+    if (img.isNull())
+        return;
+    painter.drawImage(dest, img);
+}
+
+void TPicture::SetGraphic(std::unique_ptr<TGraphic> g)
+{
+    m_graphic = std::move(g);
+    changed();
+}
+
+void TPicture::Assign(const TPicture &other)
+{
+    if (&other == this)
+        return;
+    SetGraphic(other.m_graphic ? other.m_graphic->Clone() : nullptr);
+}
+
+void TPicture::LoadFromData(const QByteArray &data)
+{
+    std::unique_ptr<TGraphic> g;
+    try {
+        g = std::make_unique<TJPEGImage>(data);
+    } catch (...) {
+        SetGraphic(nullptr);
+        throw;
+    }
+    SetGraphic(std::move(g));
+}
+
+void TPicture::LoadFromFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        SetGraphic(nullptr);
+        throw EPlatformError(QStringLiteral("Cannot open file \"%1\"").arg(path));
+    }
+    LoadFromData(f.readAll());
+}
+
+void TPicture::changed()
+{
+    if (OnChange)
+        OnChange();
+}

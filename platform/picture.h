@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QObject>
+#include <QSize>
+
+#include <functional>
+#include <memory>
+
+class QPainter;
+class QRect;
+
+// A drawable image held by a picture.
+class TGraphic
+{
+public:
+    virtual ~TGraphic() = default;
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+    virtual bool Empty() const { return Width() <= 0 || Height() <= 0; }
+    // Draws the graphic scaled into dest; devicePixelRatio > 1 asks for a sharper copy.
+    virtual void Draw(QPainter &painter, const QRect &dest) = 0;
+    virtual std::unique_ptr<TGraphic> Clone() const = 0;
+
+    bool Transparent = false;
+    // Set when the graphic's palette changed and the window should realise it again.
+    bool PaletteModified = false;
+    // Qt renders in true colour; no graphic carries a palette.
+    virtual quintptr Palette() const { return 0; }
+};
+
+// A JPEG image decoded through libjpeg. Only the header is read on loading; the pixels
+// are decoded at the first draw, at the smallest DCT scale that still covers the drawn
+// size, scaled once to that size and kept, so every later draw is one image copy.
+class TJPEGImage final : public TGraphic
+{
+public:
+    // Reads the header; throws EPlatformError for data that is not a readable JPEG.
+    explicit TJPEGImage(const QByteArray &data);
+
+    int Width() const override { return m_width; }
+    int Height() const override { return m_height; }
+    void Draw(QPainter &painter, const QRect &dest) override;
+    std::unique_ptr<TGraphic> Clone() const override;
+
+    bool Progressive() const { return m_progressive; }
+    int Components() const { return m_components; }
+
+    // Decodes at the smallest scale n/8 whose result is at least the given size, straight
+    // into 32-bit RGB. Throws EPlatformError on damaged data.
+    QImage Decode(QSize atLeast) const;
+    // The decoded picture scaled to size (device pixels), kept until another size is asked.
+    const QImage &Scaled(QSize size);
+    // The DCT scale numerator (of 8) that Decode uses for a size.
+    int ScaleFor(QSize atLeast) const;
+
+private:
+    QByteArray m_data;
+    int m_width = 0;
+    int m_height = 0;
+    int m_components = 0;
+    bool m_progressive = false;
+    QImage m_scaled;
+    bool m_failed = false;
+};
+
+// Holds one graphic and tells its owner when it changes.
+class TPicture
+{
+public:
+    TPicture() = default;
+
+    TGraphic *Graphic() const { return m_graphic.get(); }
+    int Width() const { return m_graphic ? m_graphic->Width() : 0; }
+    int Height() const { return m_graphic ? m_graphic->Height() : 0; }
+
+    void SetGraphic(std::unique_ptr<TGraphic> g);
+    // Copies another picture's graphic; the change notification fires.
+    void Assign(const TPicture &other);
+    // Loads JPEG data. Damaged data leaves the picture empty and throws EPlatformError.
+    void LoadFromData(const QByteArray &data);
+    void LoadFromFile(const QString &path);
+    void Clear() { SetGraphic(nullptr); }
+
+    std::function<void()> OnChange;
+
+private:
+    void changed();
+    std::unique_ptr<TGraphic> m_graphic;
+};

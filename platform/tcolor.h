@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QColor>
+#include <QtGlobal>
+
+// A colour as 0x00BBGGRR, red in the low byte. Values with the top bit set name a
+// system colour, resolved to a fixed classic palette so pictures come out the same
+// on every desktop theme.
+using TColor = quint32;
+
+constexpr TColor clBlack = 0x000000;
+constexpr TColor clMaroon = 0x000080;
+constexpr TColor clGreen = 0x008000;
+constexpr TColor clOlive = 0x008080;
+constexpr TColor clNavy = 0x800000;
+constexpr TColor clPurple = 0x800080;
+constexpr TColor clTeal = 0x808000;
+constexpr TColor clGray = 0x808080;
+constexpr TColor clSilver = 0xC0C0C0;
+constexpr TColor clRed = 0x0000FF;
+constexpr TColor clLime = 0x00FF00;
+constexpr TColor clYellow = 0x00FFFF;
+constexpr TColor clBlue = 0xFF0000;
+constexpr TColor clFuchsia = 0xFF00FF;
+constexpr TColor clAqua = 0xFFFF00;
+constexpr TColor clWhite = 0xFFFFFF;
+
+constexpr TColor clSystemColor = 0x80000000;
+constexpr TColor clWindow = clSystemColor | 5;
+constexpr TColor clWindowText = clSystemColor | 8;
+constexpr TColor clBtnFace = clSystemColor | 15;
+
+// The RGB value a colour stands for, as 0x00BBGGRR.
+constexpr TColor ColorToRGB(TColor c)
+{
+    switch (c) {
+    case clWindow:
+        return 0xFFFFFF;
+    case clWindowText:
+        return 0x000000;
+    case clBtnFace:
+        return 0xF0F0F0;
+    default:
+        return c & 0xFFFFFF;
+    }
+}
+
+inline QColor toQColor(TColor c)
+{
+    const TColor rgb = ColorToRGB(c);
+    return QColor(int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF));
+}
+
+constexpr TColor RGBToColor(int r, int g, int b)
+{
+    return TColor(r & 0xFF) | (TColor(g & 0xFF) << 8) | (TColor(b & 0xFF) << 16);
+}
