@@ -1,5 +1,6 @@
 #include "mainform.h"
 #include "application.h"
+#include "appresources.h"
 #include "boardimage.h"
 #include "errors.h"
 
@@ -13,6 +14,7 @@
 TMainForm::TMainForm(QWidget *parent)
     : TForm(parent)
 {
+    InitAppResources();
     setObjectName(QStringLiteral("MainForm"));
     SetCaption(QStringLiteral("Setup"));
     QPalette pal = client()->palette();

@@ -8,8 +8,8 @@
 
 #include <QEvent>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 
 TBoardImage::TBoardImage(QWidget *parent)
     : QWidget(parent)
@@ -129,8 +129,7 @@ void TBoardImage::PictureChanged()
 
     if (TGraphic *g = m_picture.Graphic()) {
         g->Transparent = m_transparent;
-        const bool opaque =
-            !g->Transparent && (m_stretch || (pw >= width() && ph >= height()));
+        const bool opaque = !g->Transparent && (m_stretch || (pw >= width() && ph >= height()));
         setAttribute(Qt::WA_OpaquePaintEvent, opaque);
         if (DoPaletteChange() && m_drawing)
             repaint();
@@ -201,8 +200,12 @@ void TBoardImage::paintEvent(QPaintEvent *)
     if (m_centerOnForm && parentWidget()) {
         const QSize outer = ParentOuterSize(this);
         const QPoint centred(Div(outer.width() - width(), 2), Div(outer.height() - height(), 2));
-        if (centred != pos())
+        if (centred != pos()) {
             move(centred);
+            // This paint is clipped to where the control was; paint again where it is.
+            update();
+            return;
+        }
     }
     QPainter painter(this);
     DrawPicture(painter);

@@ -13,8 +13,7 @@ public:
     explicit EPlatformError(const QString &message)
         : m_message(message)
         , m_utf8(message.toUtf8())
-    {
-    }
+    {}
     const char *what() const noexcept override { return m_utf8.constData(); }
     QString message() const { return m_message; }
 

@@ -26,8 +26,7 @@ public:
         , Msg(msg)
         , WParam(wParam)
         , LParam(lParam)
-    {
-    }
+    {}
 
     int Msg;
     quintptr WParam;

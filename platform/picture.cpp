@@ -108,9 +108,9 @@ TJPEGImage::TJPEGImage(const QByteArray &data)
     Header h;
     char message[JMSG_LENGTH_MAX] = {};
     if (data.isEmpty() || !readHeader(data, h, message))
-        throw EPlatformError(QStringLiteral("JPEG error: %1")
-                                 .arg(message[0] ? QString::fromLatin1(message)
-                                                 : QStringLiteral("no image data")));
+        throw EPlatformError(
+            QStringLiteral("JPEG error: %1")
+                .arg(message[0] ? QString::fromLatin1(message) : QStringLiteral("no image data")));
     m_width = h.width;
     m_height = h.height;
     m_components = h.components;

@@ -1,0 +1,8 @@
+#include "appresources.h"
+
+#include <QtCore/qglobal.h>
+
+void InitAppResources()
+{
+    Q_INIT_RESOURCE(resources);
+}

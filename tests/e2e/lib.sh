@@ -1,0 +1,114 @@
+# Shared steps of the end-to-end tests: a private X server, the program, a real pointer.
+# Usage in a test: source "$(dirname "$0")/lib.sh"; e2e_start "$1"; ...; e2e_finish
+set -u
+
+E2E_SHOTS=${E2E_SHOTS:-${PWD}/e2e-shots}
+mkdir -p "$E2E_SHOTS"
+E2E_NAME=$(basename "$0" .sh)
+
+e2e_fail() {
+    echo "FAIL: $*" >&2
+    e2e_shot "failure" || true
+    e2e_cleanup
+    exit 1
+}
+
+e2e_cleanup() {
+    [ -n "${E2E_APP_PID:-}" ] && kill "$E2E_APP_PID" 2>/dev/null
+    [ -n "${E2E_XVFB_PID:-}" ] && kill "$E2E_XVFB_PID" 2>/dev/null
+    wait 2>/dev/null
+    return 0
+}
+
+# Starts Xvfb on a free display and the program given as $1.
+e2e_start() {
+    local bin=$1
+    local n
+    for n in $(seq 90 140); do
+        if [ ! -e "/tmp/.X${n}-lock" ] && [ ! -e "/tmp/.X11-unix/X${n}" ]; then
+            break
+        fi
+    done
+    export DISPLAY=":${n}"
+    Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    E2E_XVFB_PID=$!
+    local i
+    for i in $(seq 1 100); do
+        xdpyinfo >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    xdpyinfo >/dev/null 2>&1 || e2e_fail "Xvfb did not start"
+    unset QT_QPA_PLATFORM
+    export QT_QPA_PLATFORM=xcb
+    "$bin" >"$E2E_SHOTS/$E2E_NAME.log" 2>&1 &
+    E2E_APP_PID=$!
+    trap e2e_cleanup EXIT
+}
+
+# Waits until a visible window with exactly this title exists; prints its id.
+e2e_wait_window() {
+    local title=$1 timeout=${2:-15} id i
+    for i in $(seq 1 $((timeout * 10))); do
+        id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -1)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# Succeeds when no visible window with this title exists (waits a little for it to go).
+e2e_window_gone() {
+    local title=$1 i
+    for i in $(seq 1 30); do
+        [ -z "$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null)" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+e2e_shot() {
+    import -window root "$E2E_SHOTS/${E2E_NAME}-$1.png" 2>/dev/null
+}
+
+# Moves the real pointer in small steps, so the program sees it cross what lies between.
+e2e_move() {
+    local x=$1 y=$2
+    xdotool mousemove --sync "$x" "$y" 2>/dev/null || xdotool mousemove "$x" "$y"
+    sleep 0.3
+}
+
+e2e_click() {
+    xdotool click 1
+    sleep 0.3
+}
+
+# Geometry of a window: sets WX WY WW WH.
+e2e_geometry() {
+    eval "$(xdotool getwindowgeometry --shell "$1" | sed -e 's/^X=/WX=/' -e 's/^Y=/WY=/' \
+        -e 's/^WIDTH=/WW=/' -e 's/^HEIGHT=/WH=/' | grep -E '^(WX|WY|WW|WH)=')"
+}
+
+# Waits for the program to end; fails unless it ends with status 0.
+e2e_expect_exit0() {
+    local i
+    for i in $(seq 1 50); do
+        if ! kill -0 "$E2E_APP_PID" 2>/dev/null; then
+            wait "$E2E_APP_PID"
+            local rc=$?
+            E2E_APP_PID=
+            [ "$rc" -eq 0 ] || e2e_fail "program ended with status $rc"
+            return 0
+        fi
+        sleep 0.1
+    done
+    e2e_fail "program did not end"
+}
+
+e2e_finish() {
+    e2e_cleanup
+    echo "PASS: $E2E_NAME (screenshots in $E2E_SHOTS)"
+    exit 0
+}

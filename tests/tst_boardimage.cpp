@@ -1,0 +1,327 @@
+#include "application.h"
+#include "appresources.h"
+#include "boardimage.h"
+#include "errors.h"
+#include "mainform.h"
+#include "messages.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QtTest>
+
+namespace {
+
+// A graphic of any size that paints a flat colour; stands in for odd pictures.
+class FlatGraphic : public TGraphic
+{
+public:
+    FlatGraphic(int w, int h)
+        : m_w(w)
+        , m_h(h)
+    {}
+    int Width() const override { return m_w; }
+    int Height() const override { return m_h; }
+    void Draw(QPainter &p, const QRect &dest) override { p.fillRect(dest, Qt::darkGreen); }
+    std::unique_ptr<TGraphic> Clone() const override
+    {
+        return std::make_unique<FlatGraphic>(m_w, m_h);
+    }
+
+private:
+    int m_w, m_h;
+};
+
+QByteArray photo()
+{
+    QFile f(QStringLiteral(":/card.jpg"));
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+void paintNow(QWidget *w)
+{
+    w->grab();
+}
+
+} // namespace
+
+class TestBoardImage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { InitAppResources(); }
+    void init()
+    {
+        SetErrorReporter([this](const QString &m) { m_errors << m; });
+    }
+    void cleanup()
+    {
+        SetErrorReporter({});
+        m_errors.clear();
+    }
+
+    void defaultsAfterConstruction()
+    {
+        TBoardImage img;
+        QCOMPARE(img.size(), QSize(105, 105));
+        QVERIFY(img.AutoSize());
+        QVERIFY(img.CenterOnForm());
+        QVERIFY(img.Scale());
+        QVERIFY(!img.Stretch());
+        QVERIFY(!img.Center());
+        QVERIFY(!img.Transparent());
+        QCOMPARE(img.AspectRatio(), 1.0);
+        QVERIFY(!img.PositionRecorded());
+        QCOMPARE(img.First(), nullptr);
+        QCOMPARE(img.GetPalette(), quintptr(0));
+    }
+
+    void destinationRectangle_data()
+    {
+        QTest::addColumn<bool>("stretch");
+        QTest::addColumn<bool>("center");
+        QTest::addColumn<QRect>("dest");
+        // Control 100 x 80, picture 40 x 30.
+        QTest::newRow("stretch fills the client area") << true << false << QRect(0, 0, 100, 80);
+        QTest::newRow("stretch wins over center") << true << true << QRect(0, 0, 100, 80);
+        QTest::newRow("center places it in the middle") << false << true << QRect(30, 25, 40, 30);
+        QTest::newRow("neither: own size at the origin") << false << false << QRect(0, 0, 40, 30);
+    }
+    void destinationRectangle()
+    {
+        QFETCH(bool, stretch);
+        QFETCH(bool, center);
+        QFETCH(QRect, dest);
+        TBoardImage img;
+        img.SetAutoSize(false);
+        img.resize(100, 80);
+        img.Picture().SetGraphic(std::make_unique<FlatGraphic>(40, 30));
+        img.SetStretch(stretch);
+        img.SetCenter(center);
+        QCOMPARE(img.DestRect(), dest);
+    }
+
+    void centresOnParentRoundingTowardZero_data()
+    {
+        QTest::addColumn<QSize>("parent");
+        QTest::addColumn<QPoint>("pos");
+        QTest::newRow("wider parent") << QSize(500, 420) << QPoint(50, 10);
+        QTest::newRow("odd difference truncates") << QSize(401, 403) << QPoint(0, 1);
+        QTest::newRow("narrower parent gives -2, not -3") << QSize(395, 393) << QPoint(-2, -3);
+    }
+    void centresOnParentRoundingTowardZero()
+    {
+        QFETCH(QSize, parent);
+        QFETCH(QPoint, pos);
+        QWidget host;
+        host.resize(parent);
+        TBoardImage img(&host);
+        img.SetAutoSize(false);
+        img.setGeometry(7, 9, 400, 400);
+        paintNow(&img);
+        QCOMPARE(img.pos(), pos);
+        QCOMPARE(img.DesignLeft(), 7);
+        QCOMPARE(img.DesignTop(), 9);
+    }
+
+    void designPositionIsTheLayoutsAfterCentring()
+    {
+        TMainForm form;
+        form.resize(1000, 700);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        TBoardImage *img = form.BoardImage1;
+        QTRY_VERIFY(img->PositionRecorded());
+        QCOMPARE(img->DesignLeft(), 222);
+        QCOMPARE(img->DesignTop(), 66);
+        const QSize outer(form.Width(), form.Height());
+        QTRY_COMPARE(img->pos(), QPoint((outer.width() - 400) / 2, (outer.height() - 400) / 2));
+        // A later move changes nothing of the recorded place.
+        form.resize(900, 650);
+        QTRY_COMPARE(img->x(), (form.Width() - 400) / 2);
+        QCOMPARE(img->DesignLeft(), 222);
+        QCOMPARE(img->DesignTop(), 66);
+    }
+
+    void pictureChangeFollowsPictureSize_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<double>("aspect");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("normal picture sizes the control")
+            << QSize(200, 100) << 0.5 << QSize(200, 100);
+        QTest::newRow("zero width keeps both") << QSize(0, 50) << 1.0 << QSize(105, 105);
+        QTest::newRow("zero height keeps both") << QSize(50, 0) << 1.0 << QSize(105, 105);
+    }
+    void pictureChangeFollowsPictureSize()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(double, aspect);
+        QFETCH(QSize, size);
+        TBoardImage img;
+        img.Picture().SetGraphic(std::make_unique<FlatGraphic>(picture.width(), picture.height()));
+        QCOMPARE(img.AspectRatio(), aspect);
+        QCOMPARE(img.size(), size);
+    }
+
+    void zeroSizePictureKeepsThePreviousAspect()
+    {
+        TBoardImage img;
+        img.Picture().SetGraphic(std::make_unique<FlatGraphic>(100, 300));
+        QCOMPARE(img.AspectRatio(), 3.0);
+        img.Picture().SetGraphic(std::make_unique<FlatGraphic>(0, 0));
+        QCOMPARE(img.AspectRatio(), 3.0);
+        QCOMPARE(img.size(), QSize(100, 300));
+    }
+
+    void opaqueDecision_data()
+    {
+        QTest::addColumn<bool>("stretch");
+        QTest::addColumn<bool>("transparent");
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<bool>("opaque");
+        // Control 100 x 100, auto-size off.
+        QTest::newRow("stretched") << true << false << QSize(10, 10) << true;
+        QTest::newRow("covers the control") << false << false << QSize(100, 120) << true;
+        QTest::newRow("smaller picture") << false << false << QSize(99, 100) << false;
+        QTest::newRow("transparent") << true << true << QSize(100, 100) << false;
+    }
+    void opaqueDecision()
+    {
+        QFETCH(bool, stretch);
+        QFETCH(bool, transparent);
+        QFETCH(QSize, picture);
+        QFETCH(bool, opaque);
+        TBoardImage img;
+        img.SetAutoSize(false);
+        img.resize(100, 100);
+        img.SetStretch(stretch);
+        img.SetTransparent(transparent);
+        img.Picture().SetGraphic(std::make_unique<FlatGraphic>(picture.width(), picture.height()));
+        QCOMPARE(img.Opaque(), opaque);
+        QCOMPARE(img.Picture().Graphic()->Transparent, transparent);
+        img.Picture().Clear();
+        QVERIFY(!img.Opaque());
+    }
+
+    void canAutoSizeProposesThePictureSize()
+    {
+        TBoardImage img;
+        img.Picture().SetGraphic(std::make_unique<FlatGraphic>(30, 40));
+        int w = 1, h = 2;
+        img.SetAlign(TBoardImage::alTop);
+        QVERIFY(img.CanAutoSize(w, h));
+        QCOMPARE(w, 1);
+        QCOMPARE(h, 40);
+        img.SetAlign(TBoardImage::alNone);
+        QVERIFY(img.CanAutoSize(w, h));
+        QCOMPARE(w, 30);
+    }
+
+    void settersWithTheCurrentValueDoNotRepaint()
+    {
+        QWidget host;
+        host.resize(400, 400);
+        TBoardImage img(&host);
+        img.Picture().SetGraphic(std::make_unique<FlatGraphic>(50, 50));
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QTRY_VERIFY(img.PaintCount() > 0);
+        QTest::qWait(50);
+        const int before = img.PaintCount();
+        img.SetStretch(false);
+        img.SetCenter(false);
+        img.SetTransparent(false);
+        img.SetScale(true);
+        QTest::qWait(50);
+        QCOMPARE(img.PaintCount(), before);
+        img.SetStretch(true);
+        QTRY_VERIFY(img.PaintCount() > before);
+    }
+
+    void setupStartWithoutFirstDoesNothing()
+    {
+        TBoardImage img;
+        QCOMPARE(SendMessage(&img, WM_SETUP_START), qintptr(0));
+        QVERIFY(m_errors.isEmpty());
+    }
+
+    void photographIsAProgressiveJpegDecodedAtTheSmallestCoveringScale()
+    {
+        const QByteArray data = photo();
+        TJPEGImage jpeg(data);
+        QCOMPARE(jpeg.Width(), 1128);
+        QCOMPARE(jpeg.Height(), 1264);
+        QCOMPARE(jpeg.Components(), 3);
+        QVERIFY(jpeg.Progressive());
+        // 3/8 gives 423 x 474, the first scale that covers 400 x 400.
+        QCOMPARE(jpeg.ScaleFor(QSize(400, 400)), 3);
+        QCOMPARE(jpeg.Decode(QSize(400, 400)).size(), QSize(423, 474));
+        QCOMPARE(jpeg.ScaleFor(QSize(800, 800)), 6);
+        QCOMPARE(jpeg.ScaleFor(QSize(2000, 2000)), 8);
+        QCOMPARE(jpeg.Scaled(QSize(400, 400)).size(), QSize(400, 400));
+    }
+
+    void damagedPhotograph_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        const QByteArray good = photo();
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("not a jpeg") << QByteArray("GIF89a not a photograph at all");
+        QTest::newRow("header cut short") << good.left(40);
+        QByteArray badMarker = good;
+        badMarker[1] = char(0x00);
+        QTest::newRow("broken start of image") << badMarker;
+    }
+    void damagedPhotograph()
+    {
+        QFETCH(QByteArray, data);
+        TBoardImage img;
+        img.Picture().SetGraphic(std::make_unique<FlatGraphic>(10, 10));
+        QVERIFY_THROWS_EXCEPTION(EPlatformError, img.Picture().LoadFromData(data));
+        QCOMPARE(img.Picture().Graphic(), nullptr);
+        paintNow(&img);
+    }
+
+    void truncatedOrCorruptPixelsNeverCrash_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        const QByteArray good = photo();
+        QTest::newRow("cut in half") << good.left(good.size() / 2);
+        QByteArray scrambled = good;
+        for (int i = 2000; i < scrambled.size(); i += 97)
+            scrambled[i] = char(scrambled[i] ^ 0x5A);
+        QTest::newRow("scrambled scans") << scrambled;
+    }
+    void truncatedOrCorruptPixelsNeverCrash()
+    {
+        QFETCH(QByteArray, data);
+        QWidget host;
+        host.resize(400, 400);
+        TBoardImage img(&host);
+        img.SetAutoSize(false);
+        img.SetStretch(true);
+        img.resize(400, 400);
+        img.Picture().LoadFromData(data);
+        // Whatever libjpeg makes of the rest, a paint draws or reports; it never crashes.
+        try {
+            paintNow(&img);
+        } catch (const EPlatformError &) {
+        }
+        paintNow(&img);
+    }
+
+    void mainWindowLoadsThePhotographWithoutAReport()
+    {
+        // The real photograph loads without a report.
+        TMainForm form;
+        QVERIFY(m_errors.isEmpty());
+        QVERIFY(form.BoardImage1->Picture().Graphic());
+    }
+
+private:
+    QStringList m_errors;
+};
+
+QTEST_MAIN(TestBoardImage)
+#include "tst_boardimage.moc"
