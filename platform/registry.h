@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <memory>
+
+#ifdef _WIN32
+// On Windows the root keys and access rights are the system's own names.
+#include <qt_windows.h>
+using RootKey = HKEY;
+#else
+enum RootKey {
+    HKEY_CLASSES_ROOT,
+    HKEY_CURRENT_USER,
+    HKEY_LOCAL_MACHINE,
+    HKEY_USERS,
+    HKEY_CURRENT_CONFIG,
+};
+
+// Access rights, with the registry's numbers. Nothing here ever writes.
+constexpr quint32 KEY_QUERY_VALUE = 0x0001;
+constexpr quint32 KEY_SET_VALUE = 0x0002;
+constexpr quint32 KEY_CREATE_SUB_KEY = 0x0004;
+constexpr quint32 KEY_ENUMERATE_SUB_KEYS = 0x0008;
+constexpr quint32 KEY_NOTIFY = 0x0010;
+constexpr quint32 KEY_READ = 0x20019;
+constexpr quint32 KEY_WRITE = 0x20006;
+constexpr quint32 KEY_ALL_ACCESS = 0xF003F;
+#endif
+
+// Read-only access to one registry key at a time. On Windows it reads the
+// real registry; elsewhere a hive file in the registry editor's export format
+// stands in for it (see setHivePath). Reads that cannot be done as asked throw
+// ERegistryException.
+class TRegistry final
+{
+public:
+    explicit TRegistry(quint32 access);
+    ~TRegistry();
+    Q_DISABLE_COPY_MOVE(TRegistry)
+
+    // The root that OpenKey works under; HKEY_CURRENT_USER until set.
+    void setRootKey(RootKey root);
+    RootKey rootKey() const { return m_root; }
+    quint32 access() const { return m_access; }
+
+    // Opens `key` below the root, closing any key open before. Never creates
+    // the key, whatever canCreate says: the program only reads the registry.
+    bool OpenKey(const QString &key, bool canCreate);
+    void CloseKey();
+
+    // A REG_DWORD value. Throws when no key is open, the value is missing or
+    // it is not a 32-bit integer.
+    int ReadInteger(const QString &name);
+    // Copies a value of any type but string, expandable string and integer into
+    // buffer and returns its size. A missing value (or no open key) reads nothing
+    // and returns 0; a value of those types or longer than bufSize throws
+    // "Invalid data type for '<name>'". Bytes past the value are left as they were.
+    int ReadBinaryData(const QString &name, void *buffer, int bufSize);
+    bool ValueExists(const QString &name);
+
+    // Where the hive file is read from on systems without a registry.
+    static void setHivePath(const QString &path);
+    static QString hivePath();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+    quint32 m_access;
+    RootKey m_root;
+};
