@@ -41,14 +41,19 @@ char16_t fromCp1252(uchar byte)
 // Groups whose contents are never text. Reading them as text would show the header,
 // style sheet or picture data in the document.
 const char *const kSkippedDestinations[] = {
-    "author",   "buptim",     "colorschememapping", "comment",       "creatim",
-    "datastore", "doccomm",   "falt",               "fldinst",       "filetbl",
-    "footer",   "footerf",    "footerl",            "footerr",       "footnote",
-    "generator", "header",    "headerf",            "headerl",       "headerr",
-    "info",     "keywords",   "latentstyles",       "listoverridetable", "listtable",
-    "object",   "operator",   "panose",             "pict",          "printim",
-    "private",  "revtim",     "revtbl",             "rsidtbl",       "stylesheet",
-    "subject",  "themedata",  "title",              "xmlnstbl",
+    "author",    "buptim",       "colorschememapping",
+    "comment",   "creatim",      "datastore",
+    "doccomm",   "falt",         "fldinst",
+    "filetbl",   "footer",       "footerf",
+    "footerl",   "footerr",      "footnote",
+    "generator", "header",       "headerf",
+    "headerl",   "headerr",      "info",
+    "keywords",  "latentstyles", "listoverridetable",
+    "listtable", "object",       "operator",
+    "panose",    "pict",         "printim",
+    "private",   "revtim",       "revtbl",
+    "rsidtbl",   "stylesheet",   "subject",
+    "themedata", "title",        "xmlnstbl",
 };
 
 bool isSkippedDestination(const char *word)
@@ -61,7 +66,7 @@ enum class Destination { Text, FontTable, ColorTable, Skip };
 
 struct State
 {
-    int font = -1; // -1: the document's default font
+    int font = -1;  // -1: the document's default font
     int color = -1; // -1: automatic colour
     bool bold = false;
     int halfPoints = kDefaultHalfPoints;
@@ -96,8 +101,7 @@ public:
     explicit Reader(const QByteArray &rtf)
         : m_pos(reinterpret_cast<const uchar *>(rtf.constData()))
         , m_end(m_pos + rtf.size())
-    {
-    }
+    {}
 
     QVector<Paragraph> read()
     {
@@ -488,6 +492,9 @@ void load(QTextDocument *doc, const QByteArray &rtf)
     doc->setUndoRedoEnabled(false);
     doc->clear();
     QTextCursor cursor(doc);
+    // One edit block, so the document settles its changes once rather than after every
+    // run, which made long documents quadratic.
+    cursor.beginEditBlock();
     for (int i = 0; i < paragraphs.size(); ++i) {
         const Paragraph &paragraph = paragraphs.at(i);
         if (i == 0)
@@ -497,6 +504,7 @@ void load(QTextDocument *doc, const QByteArray &rtf)
         for (const Run &run : paragraph.runs)
             cursor.insertText(run.text, charFormat(run));
     }
+    cursor.endEditBlock();
     doc->setUndoRedoEnabled(undo);
 }
 
