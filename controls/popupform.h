@@ -2,10 +2,8 @@
 
 #include "forms.h"
 
-#include <QPointer>
-
-class QPushButton;
 class QPlainTextEdit;
+class QPushButton;
 class QStatusBar;
 class TBoardHighlight;
 class TMessage;
@@ -23,5 +21,29 @@ public:
     TBoardHighlight *Highlight = nullptr;
     bool CloseOnLeave = false;
 
+    QPushButton *PreviousButton = nullptr;
+    QPushButton *NextButton = nullptr;
+    QPushButton *DoneButton = nullptr;
+    QPlainTextEdit *StatusMemo = nullptr;
+
+    // The client area follows the window's size at once, also while the window is
+    // hidden, so that controls placed now keep their anchored distances when it shows.
+    void SetClientSize(int w, int h);
+    void SetOuterSize(int w, int h);
+
+    // Creates and places the status bar, the buttons and a memo of the given height
+    // along the bottom of the client area, with their anchors.
+    void CreateControls(int memoHeight);
+
     Q_DISABLE_COPY_MOVE(TPopupForm)
+
+protected:
+    bool event(QEvent *e) override;
+    void ActivationChanged(bool active) override;
+
+private:
+    void Activate(bool active);
+    // The cursor left the window or one of its controls.
+    void MouseLeave();
+    void SyncClient();
 };

@@ -1,14 +1,76 @@
 #pragma once
 
+#include "anchors.h"
+#include "events.h"
+#include "tcolor.h"
+
+#include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
-// Placeholder until the option panel lands.
+#include <functional>
+
+class QPlainTextEdit;
+class TTwoJumper;
+
+// The container of one option group: its jumpers, labels and input controls with the
+// explanation text shown below them in the popup that hosts the panel. Its jumpers can
+// behave like radio buttons.
 class TRadioPanel : public QWidget
 {
     Q_OBJECT
+    Q_PROPERTY(int Tag READ tag WRITE setTag)
+    Q_PROPERTY(bool RadioEnabled READ RadioEnabled WRITE SetRadioEnabled)
+    Q_PROPERTY(int MemoHeight READ MemoHeight WRITE SetMemoHeight)
 public:
-    explicit TRadioPanel(QWidget *parent = nullptr)
-        : QWidget(parent)
-    {
-    }
+    explicit TRadioPanel(QWidget *parent = nullptr);
+    ~TRadioPanel() override;
+
+    int tag() const { return m_tag; }
+    void setTag(int t) { m_tag = t; }
+
+    bool RadioEnabled() const { return m_radioEnabled; }
+    void SetRadioEnabled(bool v) { m_radioEnabled = v; }
+    // The explanation text; assigning copies the strings.
+    const QStringList &Lines() const { return m_lines; }
+    void SetLines(const QStringList &lines) { m_lines = lines; }
+    int MemoHeight() const { return m_memoHeight; }
+    void SetMemoHeight(int h) { m_memoHeight = h; }
+    TAnchors FinalAnchors() const { return m_finalAnchors; }
+    void SetFinalAnchors(TAnchors a);
+    TColor Color() const { return m_color; }
+    void SetColor(TColor c);
+
+    // Set by the hosting popup.
+    bool InPopup = false;
+    QPointer<QPlainTextEdit> PopupMemo;
+
+    std::function<void(QObject *Sender)> OnRadioChange;
+    TNotifyEvent OnActivate;
+    TNotifyEvent OnDeactivate;
+    // Fires when the keyboard focus moves into the panel or one of its children from
+    // outside it.
+    TNotifyEvent OnEnter;
+
+    // The radio pass after a click on jumper J.
+    void SelectJumper(TTwoJumper *J);
+
+    Q_DISABLE_COPY_MOVE(TRadioPanel)
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+
+private:
+    void focusChanged(QWidget *old, QWidget *now);
+    bool Contains(const QWidget *w) const;
+
+    bool m_radioEnabled = false;
+    QStringList m_lines;
+    int m_memoHeight = 58;
+    TAnchors m_finalAnchors = DefaultAnchors;
+    TColor m_color = clBtnFace;
+    int m_tag = 0;
+    // The focus of the panel's window lies in the panel; it stays so while another
+    // window has the focus.
+    bool m_focusInside = false;
 };

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "boardhighlight.h"
+
+#include <QObject>
+#include <QPointer>
+#include <cstring>
+
+// Class tests compare the exact class name, so a derived class does not pass.
+inline bool IsClass(const QObject *o, const char *name)
+{
+    return o && std::strcmp(o->metaObject()->className(), name) == 0;
+}
+
+// The caption of the group menu that holds the items of a highlight type.
+inline QString GroupCaption(THighlightType t)
+{
+    switch (t) {
+    case htOptions:
+        return QStringLiteral("&Options");
+    case htCalibration:
+        return QStringLiteral("&Calibration");
+    case htSettings:
+    default:
+        return QStringLiteral("&Settings");
+    }
+}
+
+// Guarded copies of a list of highlights: a handler run during a walk may destroy one.
+inline QList<QPointer<TBoardHighlight>> Guard(const QList<TBoardHighlight *> &list)
+{
+    QList<QPointer<TBoardHighlight>> out;
+    out.reserve(list.size());
+    for (TBoardHighlight *h : list)
+        out.append(h);
+    return out;
+}

@@ -1,0 +1,298 @@
+#include "twojumper.h"
+#include "radiopanel.h"
+#include "rounding.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+bool IsClass(const QObject *o, const char *name)
+{
+    return o && std::strcmp(o->metaObject()->className(), name) == 0;
+}
+
+bool IsVertical(TOrientationType o)
+{
+    return o == otLeft || o == otRight;
+}
+
+// Draws the way the jumper pictures were designed: no smoothing, boxes with the right
+// and bottom edges excluded, a one-pixel pen on the outermost pixels of a shape and the
+// brush inside. A pixel belongs to a shape when its centre lies inside the shape's
+// outline; it is pen when one of its four neighbours does not.
+class JumperCanvas
+{
+public:
+    explicit JumperCanvas(QImage &image)
+        : m_image(image)
+    {}
+
+    TColor PenColor = clBlack;
+    bool PenClear = false;
+    TColor BrushColor = clWhite;
+
+    void Rectangle(int l, int t, int r, int b)
+    {
+        Shape(l, t, r, b, [=](int x, int y) { return InBox(x, y, l, t, r, b); });
+    }
+
+    // Corners rounded with an ellipse ew wide and eh high.
+    void RoundRect(int l, int t, int r, int b, int ew, int eh)
+    {
+        ew = std::min(ew, r - l);
+        eh = std::min(eh, b - t);
+        if (ew <= 0 || eh <= 0) {
+            Rectangle(l, t, r, b);
+            return;
+        }
+        // Twice the coordinates keep the pixel centres and the corner centres whole.
+        const long double ew2 = (long double)ew * ew;
+        const long double eh2 = (long double)eh * eh;
+        Shape(l, t, r, b, [=](int x, int y) {
+            if (!InBox(x, y, l, t, r, b))
+                return false;
+            const long long px = 2LL * x + 1, py = 2LL * y + 1;
+            long long cx, cy;
+            if (px < 2LL * l + ew)
+                cx = 2LL * l + ew;
+            else if (px > 2LL * r - ew)
+                cx = 2LL * r - ew;
+            else
+                return true;
+            if (py < 2LL * t + eh)
+                cy = 2LL * t + eh;
+            else if (py > 2LL * b - eh)
+                cy = 2LL * b - eh;
+            else
+                return true;
+            const long double dx = px - cx, dy = py - cy;
+            return dx * dx * eh2 + dy * dy * ew2 <= ew2 * eh2;
+        });
+    }
+
+    void Ellipse(int l, int t, int r, int b)
+    {
+        const long double w2 = (long double)(r - l) * (r - l);
+        const long double h2 = (long double)(b - t) * (b - t);
+        Shape(l, t, r, b, [=](int x, int y) {
+            if (!InBox(x, y, l, t, r, b))
+                return false;
+            const long double dx = 2LL * x + 1 - (long long)l - r;
+            const long double dy = 2LL * y + 1 - (long long)t - b;
+            return dx * dx * h2 + dy * dy * w2 <= w2 * h2;
+        });
+    }
+
+private:
+    static bool InBox(int x, int y, int l, int t, int r, int b)
+    {
+        return x >= l && x < r && y >= t && y < b;
+    }
+
+    template <typename Inside> void Shape(int l, int t, int r, int b, Inside inside)
+    {
+        const int x0 = std::max(l, 0), x1 = std::min(r, m_image.width());
+        const int y0 = std::max(t, 0), y1 = std::min(b, m_image.height());
+        const QRgb pen = toQColor(PenColor).rgb();
+        const QRgb brush = toQColor(BrushColor).rgb();
+        for (int y = y0; y < y1; ++y) {
+            auto *row = reinterpret_cast<QRgb *>(m_image.scanLine(y));
+            for (int x = x0; x < x1; ++x) {
+                if (!inside(x, y))
+                    continue;
+                const bool edge = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) ||
+                                  !inside(x, y + 1);
+                row[x] = (edge && !PenClear) ? pen : brush;
+            }
+        }
+    }
+
+    QImage &m_image;
+};
+
+} // namespace
+
+TTwoJumper::TTwoJumper(QWidget *parent)
+    : QWidget(parent)
+{
+    resize(34, 18);
+    // The remaining state starts at its declared defaults: open, otUp, grey body, yellow
+    // pins, maroon shunt, black outline, nothing held back, never painted.
+}
+
+TTwoJumper::~TTwoJumper() = default;
+
+void TTwoJumper::SetClosed(bool v)
+{
+    if (v == m_closed)
+        return;
+    m_closed = v;
+    update();
+}
+
+void TTwoJumper::SetBaseColor(TColor c)
+{
+    if (c == m_baseColor)
+        return;
+    m_baseColor = c;
+    update();
+}
+
+void TTwoJumper::SetPinColor(TColor c)
+{
+    if (c == m_pinColor)
+        return;
+    m_pinColor = c;
+    update();
+}
+
+void TTwoJumper::SetJumperColor(TColor c)
+{
+    if (c == m_jumperColor)
+        return;
+    m_jumperColor = c;
+    update();
+}
+
+void TTwoJumper::SetOrientation(TOrientationType o)
+{
+    if (o == m_orientation || o > otRight)
+        return;
+    // Moving between the side-by-side pair and the one-above-the-other pair exchanges
+    // the size at the next paint.
+    if (IsVertical(o) != IsVertical(m_orientation))
+        m_swapPending = true;
+    m_orientation = o;
+    update();
+}
+
+void TTwoJumper::SetBorderStyle(TBorderStyle b)
+{
+    if (b == m_borderStyle || b > bsSingle)
+        return;
+    m_borderStyle = b;
+    update();
+}
+
+void TTwoJumper::Click()
+{
+    SetClosed(!m_closed);
+    QWidget *p = parentWidget();
+    if (IsClass(p, "TRadioPanel")) {
+        auto *panel = static_cast<TRadioPanel *>(p);
+        if (panel->RadioEnabled())
+            panel->SelectJumper(this);
+    }
+    if (OnClick)
+        OnClick(this);
+}
+
+const QImage &TTwoJumper::RenderPicture()
+{
+    // The upright picture is always the side-by-side one.
+    const bool vertical = IsVertical(m_orientation);
+    const int W = vertical ? height() : width();
+    const int H = vertical ? width() : height();
+    if (W <= 0 || H <= 0)
+        m_upright = QImage();
+    else if (m_upright.size() != QSize(W, H) || m_upright.format() != QImage::Format_RGB32)
+        m_upright = QImage(W, H, QImage::Format_RGB32);
+
+    if (!m_upright.isNull()) {
+        // A fresh canvas per paint: every paint starts from a solid one-pixel pen.
+        JumperCanvas canvas(m_upright);
+        QWidget *p = parentWidget();
+        const TColor background =
+            IsClass(p, "TRadioPanel") ? static_cast<TRadioPanel *>(p)->Color() : clBtnFace;
+        canvas.BrushColor = background;
+        canvas.PenColor = background;
+        canvas.Rectangle(0, 0, W, H);
+
+        canvas.PenClear = false;
+        if (m_closed) {
+            canvas.PenColor = m_borderStyle == bsSingle ? clBlack : m_jumperColor;
+            canvas.BrushColor = m_jumperColor;
+            canvas.Rectangle(0, 0, W, H);
+        } else {
+            canvas.PenColor = m_borderStyle == bsSingle ? clBlack : m_baseColor;
+            canvas.BrushColor = m_baseColor;
+            canvas.RoundRect(1, 1, W - 1, H - 1, H / 2, H / 2);
+        }
+
+        canvas.PenClear = true;
+        canvas.BrushColor = m_pinColor;
+        const int a = RoundHalfEven(W / 3.5);
+        const int c = a + 1;
+        const int d = std::min(a / 3, RoundHalfEven(H / 4.0));
+        const int cy = H / 2;
+        canvas.Ellipse(c - d, cy - d, c + d, cy + d);
+        canvas.Ellipse(W - c - d, cy - d, W - c + d, cy + d);
+    }
+
+    if (m_upright.isNull()) {
+        m_oriented = QImage();
+    } else if (m_orientation == otUp) {
+        m_oriented = m_upright.copy();
+    } else {
+        const int OW = vertical ? H : W;
+        const int OH = vertical ? W : H;
+        if (m_oriented.size() != QSize(OW, OH) || m_oriented.format() != QImage::Format_RGB32)
+            m_oriented = QImage(OW, OH, QImage::Format_RGB32);
+        for (int i = 0; i < W; ++i) {
+            for (int j = 0; j < H; ++j) {
+                const QRgb px = m_upright.pixel(i, j);
+                switch (m_orientation) {
+                case otDown:
+                    m_oriented.setPixel(W - 1 - i, H - 1 - j, px);
+                    break;
+                case otLeft:
+                    m_oriented.setPixel(j, W - 1 - i, px);
+                    break;
+                default:
+                    m_oriented.setPixel(H - 1 - j, i, px);
+                    break;
+                }
+            }
+        }
+    }
+
+    // Layout data already stores the size of the final orientation; only a change after
+    // the first paint exchanges it. This paint still shows the old size, and the resize
+    // brings the next one.
+    if (m_swapPending) {
+        m_swapPending = false;
+        if (m_paintedOnce)
+            resize(height(), width());
+    }
+    return m_oriented;
+}
+
+void TTwoJumper::paintEvent(QPaintEvent *)
+{
+    const QImage &picture = RenderPicture();
+    QPainter painter(this);
+    // Right after a size exchange the picture still has the old size.
+    painter.drawImage(QPoint(0, 0), picture, rect().intersected(picture.rect()));
+    m_paintedOnce = true;
+}
+
+void TTwoJumper::mousePressEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::LeftButton)
+        m_pressed = true;
+    e->accept();
+}
+
+void TTwoJumper::mouseReleaseEvent(QMouseEvent *e)
+{
+    e->accept();
+    if (e->button() != Qt::LeftButton || !m_pressed)
+        return;
+    m_pressed = false;
+    if (rect().contains(e->position().toPoint()))
+        Click();
+}

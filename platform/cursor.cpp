@@ -1,0 +1,23 @@
+#include "cursor.h"
+
+#include <QCursor>
+
+namespace {
+std::optional<QPoint> &cursorOverride()
+{
+    static std::optional<QPoint> pos;
+    return pos;
+}
+} // namespace
+
+QPoint GetCursorPos()
+{
+    if (cursorOverride())
+        return *cursorOverride();
+    return QCursor::pos();
+}
+
+void SetCursorPosOverride(std::optional<QPoint> pos)
+{
+    cursorOverride() = pos;
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "events.h"
+#include "tcolor.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+// Thin standard controls with the events and colour rules the handlers are written for.
+
+class TLabel : public QLabel
+{
+    Q_OBJECT
+    Q_PROPERTY(int Tag READ tag WRITE setTag)
+public:
+    explicit TLabel(QWidget *parent = nullptr);
+    int tag() const { return m_tag; }
+    void setTag(int t) { m_tag = t; }
+    QString Caption() const { return text(); }
+    void SetCaption(const QString &c) { setText(c); }
+
+private:
+    int m_tag = 0;
+};
+
+// A single-line edit. OnChange fires on every change of the text, typed or set in code.
+// Its colour is its own (clWindow) or, with ParentColor, its parent's.
+class TEdit : public QLineEdit
+{
+    Q_OBJECT
+    Q_PROPERTY(int Tag READ tag WRITE setTag)
+public:
+    explicit TEdit(QWidget *parent = nullptr);
+    int tag() const { return m_tag; }
+    void setTag(int t) { m_tag = t; }
+
+    QString Text() const { return text(); }
+    void SetText(const QString &t) { setText(t); }
+    TColor Color() const { return m_color; }
+    void SetColor(TColor c);
+    bool ParentColor() const { return m_parentColor; }
+    void SetParentColor(bool v);
+    void SetSelStart(int s) { m_selStart = s; }
+    void SetSelLength(int n);
+
+    TNotifyEvent OnChange;
+
+private:
+    void applyColor(TColor c);
+    TColor m_color = clWindow;
+    bool m_parentColor = false;
+    int m_selStart = 0;
+    int m_tag = 0;
+};
+
+// A drop-down list, editable (csDropDown) or a fixed choice (csDropDownList). OnChange
+// fires when the user picks an item or types; setting ItemIndex in code fires nothing.
+class TComboBox : public QComboBox
+{
+    Q_OBJECT
+    Q_PROPERTY(int Tag READ tag WRITE setTag)
+public:
+    enum TComboBoxStyle { csDropDown, csDropDownList };
+
+    explicit TComboBox(QWidget *parent = nullptr, TComboBoxStyle style = csDropDown);
+    int tag() const { return m_tag; }
+    void setTag(int t) { m_tag = t; }
+
+    TComboBoxStyle Style() const { return m_style; }
+    int ItemIndex() const { return currentIndex(); }
+    void SetItemIndex(int i);
+    // Replaces item i's text, keeping its place and data; throws EListError when there
+    // is no item i.
+    void SetItem(int i, const QString &text);
+
+    TNotifyEvent OnChange;
+
+private:
+    void typed(const QString &text);
+    TComboBoxStyle m_style;
+    bool m_inCode = false;
+    int m_tag = 0;
+};
+
+// A check box whose OnClick fires whenever its state changes, by the user or in code.
+class TCheckBox : public QCheckBox
+{
+    Q_OBJECT
+    Q_PROPERTY(int Tag READ tag WRITE setTag)
+public:
+    explicit TCheckBox(QWidget *parent = nullptr);
+    int tag() const { return m_tag; }
+    void setTag(int t) { m_tag = t; }
+    // A grayed box counts as not checked.
+    bool Checked() const { return checkState() == Qt::Checked; }
+    void SetChecked(bool v) { setCheckState(v ? Qt::Checked : Qt::Unchecked); }
+
+    TNotifyEvent OnClick;
+
+private:
+    int m_tag = 0;
+};

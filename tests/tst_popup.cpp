@@ -1,0 +1,428 @@
+#include "anchors.h"
+#include "highlightboard.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QtTest>
+
+class TestPopup : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { TScreen::SetSizeOverride(QSize(1920, 1080)); }
+    void cleanup()
+    {
+        TScreen::SetSizeOverride(QSize());
+        SetCursorPosOverride(std::nullopt);
+    }
+
+    void layoutWithPanel_data()
+    {
+        QTest::addColumn<QSize>("panelSize");
+        QTest::addColumn<int>("memoHeight");
+        QTest::addColumn<uint>("anchors");
+        QTest::addColumn<QSize>("client");
+        QTest::addColumn<int>("memoTop");
+        QTest::addColumn<int>("panelWidth");
+
+        // The frame of a tool window is known only once it shows, so the 194 x 122
+        // minimum applies to the window without it here.
+        QTest::newRow("163 x 137 panel")
+            << QSize(163, 137) << 58 << uint(akLeft | akTop) << QSize(194, 246) << 138 << 163;
+        QTest::newRow("panel anchored on all sides")
+            << QSize(163, 137) << 58 << uint(akLeft | akTop | akRight | akBottom) << QSize(194, 246)
+            << 138 << 194;
+        QTest::newRow("wide panel, tall memo")
+            << QSize(300, 20) << 80 << uint(akLeft | akTop) << QSize(300, 151) << 21 << 300;
+        QTest::newRow("tiny panel raised to the minimum")
+            << QSize(50, 10) << 10 << uint(akLeft | akTop) << QSize(194, 122) << 62 << 50;
+    }
+
+    void layoutWithPanel()
+    {
+        QFETCH(QSize, panelSize);
+        QFETCH(int, memoHeight);
+        QFETCH(uint, anchors);
+        QFETCH(QSize, client);
+        QFETCH(int, memoTop);
+        QFETCH(int, panelWidth);
+
+        TestBoard board;
+        TRadioPanel *panel =
+            board.panel(QStringLiteral("BasePanel"), QRect(QPoint(62, 144), panelSize));
+        panel->SetMemoHeight(memoHeight);
+        panel->SetFinalAnchors(anchors);
+        TBoardHighlight *h = board.circle(QStringLiteral("&Base Address"), htSettings, panel);
+        Enter(h);
+        TPopupForm *popup = h->Popup();
+        QVERIFY(popup);
+
+        const int cw = client.width();
+        const int ch = client.height();
+        QCOMPARE(popup->size(), client);
+        QCOMPARE(popup->minimumSize(), client);
+        QCOMPARE(popup->StatusMemo->geometry(), QRect(6, memoTop, cw - 12, memoHeight));
+        QCOMPARE(popup->PreviousButton->geometry(), QRect(6, ch - 44, 58, 25));
+        QCOMPARE(popup->NextButton->geometry(), QRect((cw - 58) / 2, ch - 44, 58, 25));
+        QCOMPARE(popup->DoneButton->geometry(), QRect(cw - 64, ch - 44, 58, 25));
+        QCOMPARE(popup->PopupStatus->geometry(), QRect(0, ch - 19, cw, 19));
+        QCOMPARE(panel->geometry(), QRect(0, 0, panelWidth, panelSize.height()));
+
+        // Showing lays the window out: nothing may move.
+        QVERIFY(QTest::qWaitForWindowExposed(popup));
+        QCOMPARE(popup->client()->geometry(), QRect(QPoint(0, 0), client));
+        QCOMPARE(popup->minimumSize(), client);
+        QCOMPARE(popup->StatusMemo->geometry(), QRect(6, memoTop, cw - 12, memoHeight));
+        QCOMPARE(popup->DoneButton->geometry(), QRect(cw - 64, ch - 44, 58, 25));
+        QCOMPARE(panel->geometry(), QRect(0, 0, panelWidth, panelSize.height()));
+
+        // The user enlarges it: the memo grows, the buttons and status bar follow.
+        popup->resize(cw + 40, ch + 30);
+        QTRY_COMPARE(popup->StatusMemo->geometry(), QRect(6, memoTop, cw + 28, memoHeight + 30));
+        QCOMPARE(popup->DoneButton->geometry(), QRect(cw - 24, ch - 14, 58, 25));
+        QCOMPARE(popup->PreviousButton->geometry(), QRect(6, ch - 14, 58, 25));
+        QCOMPARE(popup->PopupStatus->geometry(), QRect(0, ch + 11, cw + 40, 19));
+    }
+
+    void popupTakesOverThePanel()
+    {
+        TestBoard board;
+        const QStringList lines{QStringLiteral("Enter the base address."),
+                                QStringLiteral("Then set the jumpers.")};
+        TRadioPanel *panel =
+            board.panel(QStringLiteral("BasePanel"), QRect(62, 144, 163, 137), lines);
+        int activations = 0;
+        panel->OnActivate = [&activations](QObject *) { ++activations; };
+        TBoardHighlight *h = board.circle(QStringLiteral("&Base Address"), htCalibration, panel);
+        Enter(h);
+        TPopupForm *popup = h->Popup();
+        QVERIFY(popup);
+
+        QCOMPARE(popup->Caption(), QStringLiteral("Base Address"));
+        QCOMPARE(popup->tag(), int(htCalibration));
+        QCOMPARE(popup->Highlight, h);
+        QCOMPARE(popup->parent(), h);
+        QVERIFY(popup->windowFlags().testFlag(Qt::Tool));
+        QVERIFY(popup->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+        QCOMPARE(panel->parentWidget(), popup->client());
+        QVERIFY(panel->isVisible());
+        QVERIFY(panel->InPopup);
+        QCOMPARE(panel->PopupMemo.data(), popup->StatusMemo);
+        QCOMPARE(Anchors(panel), panel->FinalAnchors());
+
+        QCOMPARE(popup->StatusMemo->objectName(), QStringLiteral("StatusMemo"));
+        QCOMPARE(popup->StatusMemo->toPlainText(), lines.join(QLatin1Char('\n')));
+        QVERIFY(popup->StatusMemo->isReadOnly());
+        QCOMPARE(popup->StatusMemo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(popup->StatusMemo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(popup->PopupStatus->objectName(), QStringLiteral("PopupStatus"));
+        QVERIFY(popup->PopupStatus->currentMessage().isEmpty());
+        QCOMPARE(popup->PreviousButton->text(), QStringLiteral("Previous"));
+        QCOMPARE(popup->NextButton->text(), QStringLiteral("Next"));
+        QCOMPARE(popup->DoneButton->text(), QStringLiteral("Done"));
+        QCOMPARE(Anchors(popup->NextButton), TAnchors(akBottom));
+
+        // The panel's activation handler became the popup's.
+        QTRY_VERIFY(popup->isActiveWindow());
+        QVERIFY(activations >= 1);
+    }
+
+    void focusGoesToPanelOrDone_data()
+    {
+        QTest::addColumn<bool>("withPanel");
+        QTest::newRow("panel") << true;
+        QTest::newRow("no panel") << false;
+    }
+
+    void focusGoesToPanelOrDone()
+    {
+        QFETCH(bool, withPanel);
+        TestBoard board;
+        TRadioPanel *panel =
+            withPanel ? board.panel(QStringLiteral("BasePanel"), QRect(62, 144, 163, 137))
+                      : nullptr;
+        int entered = 0;
+        if (panel)
+            panel->OnEnter = [&entered](QObject *) { ++entered; };
+        TBoardHighlight *h = board.circle(QStringLiteral("&Base Address"), htSettings, panel);
+        Enter(h);
+        TPopupForm *popup = h->Popup();
+        QTRY_VERIFY(popup->isActiveWindow());
+        if (withPanel) {
+            QTRY_COMPARE(QApplication::focusWidget(), panel);
+            QCOMPARE(entered, 1);
+        } else {
+            QTRY_COMPARE(QApplication::focusWidget(), popup->DoneButton);
+        }
+    }
+
+    void withoutPanel()
+    {
+        TestBoard board;
+        TBoardHighlight *h = board.circle(QStringLiteral("&Mystery"));
+        Enter(h);
+        TPopupForm *popup = h->Popup();
+        QVERIFY(popup);
+        QCOMPARE(popup->size(), QSize(194, 141));
+        QCOMPARE(popup->StatusMemo->geometry(), QRect(6, 33, 182, 58));
+        QVERIFY(popup->StatusMemo->toPlainText().isEmpty());
+        // 38 pixels below the board image.
+        QCOMPARE(popup->pos(), QPoint(222, 66 + 400 + 38));
+    }
+
+    void placementFollowsBoardImage_data()
+    {
+        QTest::addColumn<QPoint>("boardMove");
+        QTest::addColumn<QPoint>("expected");
+        QTest::newRow("board where the layout put it") << QPoint(0, 0) << QPoint(62, 144);
+        QTest::newRow("board moved right and down") << QPoint(30, 50) << QPoint(92, 194);
+        QTest::newRow("board moved left and up") << QPoint(-20, -10) << QPoint(42, 134);
+    }
+
+    void placementFollowsBoardImage()
+    {
+        QFETCH(QPoint, boardMove);
+        QFETCH(QPoint, expected);
+        TestBoard board;
+        TRadioPanel *panel = board.panel(QStringLiteral("BasePanel"), QRect(62, 144, 163, 137));
+        TBoardHighlight *h = board.circle(QStringLiteral("&Base Address"), htSettings, panel);
+        board.image->grab(); // the first paint records the designed position
+        QCOMPARE(QPoint(board.image->DesignLeft(), board.image->DesignTop()), QPoint(222, 66));
+        board.image->move(board.image->pos() + boardMove);
+
+        Enter(h);
+        QCOMPARE(QPoint(h->Popup()->Left(), h->Popup()->Top()), expected);
+    }
+
+    void keptOnScreen_data()
+    {
+        QTest::addColumn<QRect>("boardGeometry");
+        QTest::addColumn<QPoint>("expected");
+        // No panel: the popup (194 x 141) opens 38 pixels below the board image, on a
+        // 640 x 480 screen.
+        QTest::newRow("inside") << QRect(100, 50, 100, 100) << QPoint(100, 188);
+        QTest::newRow("past the right edge") << QRect(500, 50, 100, 100) << QPoint(446, 188);
+        QTest::newRow("past the bottom edge") << QRect(100, 250, 100, 100) << QPoint(100, 339);
+        QTest::newRow("ending exactly at both edges")
+            << QRect(446, 201, 100, 100) << QPoint(446, 339);
+        QTest::newRow("negative left") << QRect(-40, 50, 100, 100) << QPoint(0, 188);
+        QTest::newRow("negative top") << QRect(100, -300, 100, 100) << QPoint(100, 0);
+    }
+
+    void keptOnScreen()
+    {
+        QFETCH(QRect, boardGeometry);
+        QFETCH(QPoint, expected);
+        TScreen::SetSizeOverride(QSize(640, 480));
+        TestBoard board;
+        board.image->setGeometry(boardGeometry);
+        TBoardHighlight *h = board.circle(QStringLiteral("&Mystery"));
+        Enter(h);
+        QCOMPARE(QPoint(h->Popup()->Left(), h->Popup()->Top()), expected);
+    }
+
+    void reshowReusesWindowPanelAndValues()
+    {
+        TestBoard board;
+        TRadioPanel *panel = board.panel(QStringLiteral("BasePanel"), QRect(62, 144, 163, 137));
+        auto *edit = new QLineEdit(panel);
+        TBoardHighlight *h = board.circle(QStringLiteral("&Base Address"), htSettings, panel);
+        Enter(h);
+        h->Click();
+        TPopupForm *popup = h->Popup();
+        edit->setText(QStringLiteral("2A0"));
+        const int forms = TScreen::FormCount();
+
+        popup->DoneButton->click();
+        QVERIFY(!popup->isVisible());
+        QVERIFY(h->Pinned());
+        QCOMPARE(panel->parentWidget(), popup->client());
+
+        Enter(h);
+        QCOMPARE(h->Popup(), popup);
+        QVERIFY(popup->isVisible());
+        QVERIFY(!h->Pinned());
+        QCOMPARE(TScreen::FormCount(), forms);
+        QCOMPARE(panel->parentWidget(), popup->client());
+        QCOMPARE(edit->text(), QStringLiteral("2A0"));
+        QCOMPARE(popup->findChildren<QPlainTextEdit *>().size(), 1);
+    }
+
+    void popupLeave_data()
+    {
+        QTest::addColumn<bool>("asMessage");
+        QTest::addColumn<bool>("closeOnLeave");
+        QTest::addColumn<QString>("cursor");
+        QTest::addColumn<bool>("visible");
+        for (bool message : {false, true}) {
+            const char *how = message ? "CM_MOUSELEAVE" : "Qt leave";
+            QTest::addRow("%s, CloseOnLeave, outside", how)
+                << message << true << "outside" << false;
+            QTest::addRow("%s, CloseOnLeave, inside", how) << message << true << "inside" << true;
+            QTest::addRow("%s, CloseOnLeave, top-left corner", how)
+                << message << true << "top-left" << true;
+            QTest::addRow("%s, CloseOnLeave, just past the right edge", how)
+                << message << true << "right edge" << false;
+            QTest::addRow("%s, CloseOnLeave, just past the bottom edge", how)
+                << message << true << "bottom edge" << false;
+            QTest::addRow("%s, pinned by click, outside", how)
+                << message << false << "outside" << true;
+        }
+    }
+
+    void popupLeave()
+    {
+        QFETCH(bool, asMessage);
+        QFETCH(bool, closeOnLeave);
+        QFETCH(QString, cursor);
+        QFETCH(bool, visible);
+        TestBoard board;
+        TBoardHighlight *h = board.circle(QStringLiteral("&Base Address"));
+        Enter(h);
+        h->Click();
+        TPopupForm *popup = h->Popup();
+        QVERIFY(QTest::qWaitForWindowExposed(popup));
+        popup->CloseOnLeave = closeOnLeave;
+
+        const QRect frame = popup->frameGeometry();
+        QPoint at = Outside();
+        if (cursor == QLatin1String("inside"))
+            at = frame.center();
+        else if (cursor == QLatin1String("top-left"))
+            at = frame.topLeft();
+        else if (cursor == QLatin1String("right edge"))
+            at = QPoint(frame.x() + popup->Width(), frame.center().y());
+        else if (cursor == QLatin1String("bottom edge"))
+            at = QPoint(frame.center().x(), frame.y() + popup->Height());
+        SetCursorPosOverride(at);
+        if (asMessage) {
+            SendMessage(popup, CM_MOUSELEAVE, 0, 0);
+        } else {
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(popup, &leave);
+        }
+
+        QCOMPARE(popup->isVisible(), visible);
+        QCOMPARE(h->Lit(), visible);
+        if (!visible)
+            QVERIFY(!popup->CloseOnLeave);
+    }
+
+    void activationLightsLinkedCircles()
+    {
+        TestBoard board;
+        TBoardHighlight *a = board.circle(QStringLiteral("&IRQ Level"));
+        TBoardHighlight *other = board.circle(QStringLiteral("&Base Address"));
+        TBoardHighlight *b = board.circle(QStringLiteral("&IRQ Level"));
+        Enter(a);
+        TPopupForm *popup = a->Popup();
+        QTRY_VERIFY(popup->isActiveWindow());
+        QVERIFY(a->PopupActive() && b->PopupActive());
+        QVERIFY(!other->PopupActive());
+
+        board.form->show();
+        board.form->activateWindow();
+        QTRY_VERIFY(!popup->isActiveWindow());
+        QTRY_VERIFY(!a->PopupActive());
+        QVERIFY(!b->PopupActive());
+    }
+
+    void activateMessage_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("active");
+        QTest::newRow("active") << WA_ACTIVE << true;
+        QTest::newRow("click-active") << WA_CLICKACTIVE << true;
+        QTest::newRow("inactive") << WA_INACTIVE << false;
+        QTest::newRow("minimized flag in the high word") << (WA_ACTIVE | 0x10000) << true;
+    }
+
+    void activateMessage()
+    {
+        QFETCH(int, state);
+        QFETCH(bool, active);
+        TestBoard board;
+        TBoardHighlight *a = board.circle(QStringLiteral("&IRQ Level"));
+        TBoardHighlight *b = board.circle(QStringLiteral("&IRQ Level"));
+        Enter(a);
+        TPopupForm *popup = a->Popup();
+        QTRY_VERIFY(popup->isActiveWindow());
+        a->SetPopupActive(!active, true);
+
+        QCOMPARE(SendMessage(popup, WM_ACTIVATE, quintptr(state), 0), qintptr(0));
+        QCOMPARE(a->PopupActive(), active);
+        QCOMPARE(b->PopupActive(), active);
+    }
+
+    // Bringing a circle to the front reorders its siblings during the walk; every linked
+    // circle must still be reached once.
+    void popupActiveWalk_data()
+    {
+        QTest::addColumn<QString>("children");
+        QTest::addColumn<int>("caller");
+        // L: linked circle, x: another circle, w: a plain widget, t: same title, other
+        // type.
+        QTest::newRow("linked around others, middle one") << "LxLyL" << 2;
+        QTest::newRow("all linked, first") << "LLLL" << 0;
+        QTest::newRow("all linked, last") << "LLLL" << 3;
+        QTest::newRow("caller last, others first") << "LLxwL" << 4;
+        QTest::newRow("mixed with other type") << "tLwLtL" << 1;
+        QTest::newRow("alone") << "xLw" << 1;
+    }
+
+    void popupActiveWalk()
+    {
+        QFETCH(QString, children);
+        QFETCH(int, caller);
+        TestBoard board;
+        QList<QWidget *> kids;
+        for (QChar c : children) {
+            if (c == QLatin1Char('L'))
+                kids << board.circle(QStringLiteral("&IRQ Level"));
+            else if (c == QLatin1Char('t'))
+                kids << board.circle(QStringLiteral("&IRQ Level"), htOptions);
+            else if (c == QLatin1Char('x'))
+                kids << board.circle(QStringLiteral("&Base Address"));
+            else
+                kids << new QWidget(board.image);
+        }
+        static_cast<TBoardHighlight *>(kids.at(caller))->SetPopupActive(true, true);
+
+        int linked = 0;
+        for (int i = 0; i < kids.size(); ++i) {
+            auto *h = qobject_cast<TBoardHighlight *>(kids.at(i));
+            if (!h)
+                continue;
+            QCOMPARE(h->PopupActive(), children.at(i) == QLatin1Char('L'));
+            linked += h->PopupActive();
+        }
+        // The linked circles end up in front of everything else.
+        const QObjectList order = board.image->children();
+        for (int i = 0; i < order.size(); ++i) {
+            auto *h = qobject_cast<TBoardHighlight *>(order.at(i));
+            QCOMPARE(h && h->PopupActive(), i >= order.size() - linked);
+        }
+    }
+
+    void destroyedWithItsHighlight()
+    {
+        TestBoard board;
+        TRadioPanel *panel = board.panel(QStringLiteral("BasePanel"), QRect(62, 144, 163, 137));
+        TBoardHighlight *h = board.circle(QStringLiteral("&Base Address"), htSettings, panel);
+        Enter(h);
+        QPointer<TPopupForm> popup = h->Popup();
+        QTRY_VERIFY(popup->isActiveWindow());
+        const int forms = TScreen::FormCount();
+        delete h;
+        QVERIFY(!popup);
+        QCOMPARE(TScreen::FormCount(), forms - 1);
+    }
+};
+
+QTEST_MAIN(TestPopup)
+#include "tst_popup.moc"
