@@ -3,6 +3,10 @@
 #include "appresources.h"
 #include "boardimage.h"
 #include "errors.h"
+#include "helpform.h"
+#include "pciform.h"
+#include "setupsupporter.h"
+#include "techform.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -21,6 +25,9 @@ TMainForm::TMainForm(QWidget *parent)
     pal.setColor(QPalette::Window, Qt::white);
     client()->setPalette(pal);
     client()->setAutoFillBackground(true);
+    // The layout's fonts are the classic Windows faces; stand in metric-compatible ones.
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
     QFont f(QStringLiteral("MS Sans Serif"));
     f.setPixelSize(11);
     setFont(f);
@@ -34,51 +41,40 @@ TMainForm::~TMainForm() = default;
 
 void TMainForm::CreateComponents()
 {
-    MainMenu1 = new QMenuBar(this);
-    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-    setMenuBar(MainMenu1);
-    File1 = MainMenu1->addMenu(QStringLiteral("&File"));
-    File1->setObjectName(QStringLiteral("File1"));
-    Exit2 = File1->addAction(QStringLiteral("&Exit"));
-    Exit2->setObjectName(QStringLiteral("Exit2"));
-    connect(Exit2, &QAction::triggered, this, [this] { Exit2Click(Exit2); });
-    Help1 = MainMenu1->addMenu(QStringLiteral("&Help"));
-    Help1->setObjectName(QStringLiteral("Help1"));
-    Howtousethisprogram1 = Help1->addAction(QStringLiteral("H&ow to use this program"));
-    Howtousethisprogram1->setObjectName(QStringLiteral("Howtousethisprogram1"));
-    connect(Howtousethisprogram1, &QAction::triggered, this,
-            [this] { Howtousethisprogram1Click(Howtousethisprogram1); });
-    TechnicalSupport1 = Help1->addAction(QStringLiteral("&Technical Support"));
-    TechnicalSupport1->setObjectName(QStringLiteral("TechnicalSupport1"));
-    connect(TechnicalSupport1, &QAction::triggered, this,
-            [this] { TechnicalSupport1Click(TechnicalSupport1); });
-
-    BoardImage1 = new TBoardImage(client());
-    BoardImage1->setObjectName(QStringLiteral("BoardImage1"));
-    BoardImage1->setGeometry(222, 66, 400, 400);
-    BoardImage1->setMaximumSize(400, 400);
-    BoardImage1->SetAutoSize(false);
-    BoardImage1->SetStretch(true);
-    BoardImage1->SetMenu(MainMenu1);
-    Guarded([this] {
-        QFile photo(QStringLiteral(":/card.jpg"));
-        if (!photo.open(QIODevice::ReadOnly))
-            throw EPlatformError(QStringLiteral("The card photograph is missing"));
-        BoardImage1->Picture().LoadFromData(photo.readAll());
-    });
+    BuildLayout();
 }
 
 void TMainForm::FormCreate(QObject *)
 {
-    if (TApplication *app = TApplication::instance())
-        app->setOnIdle([](bool &) {});
+    // The supporter builds its windows on the first idle moment, once this window is
+    // the application's main window.
+    if (TApplication *app = TApplication::instance()) {
+        QPointer<TSetupSupporter> sup = SetSup;
+        app->setOnIdle([app, sup](bool &Done) {
+            if (sup)
+                sup->IdleSetup(app, Done);
+        });
+    }
 }
 
-void TMainForm::Howtousethisprogram1Click(QObject *) {}
+// The supporter's windows exist only from its set-up on; before that these do nothing.
+void TMainForm::Howtousethisprogram1Click(QObject *)
+{
+    if (TForm *f = SetSup->HelpForm())
+        f->SetVisible(true);
+}
 
-void TMainForm::DisplayClick(QObject *) {}
+void TMainForm::DisplayClick(QObject *)
+{
+    if (TForm *f = SetSup->PCIForm())
+        f->SetVisible(true);
+}
 
-void TMainForm::TechnicalSupport1Click(QObject *) {}
+void TMainForm::TechnicalSupport1Click(QObject *)
+{
+    if (TForm *f = SetSup->TechForm())
+        f->SetVisible(true);
+}
 
 void TMainForm::Exit2Click(QObject *)
 {

@@ -2,7 +2,11 @@
 
 #include "forms.h"
 
+#include "stdctrls.h"
+
 #include <QList>
+
+#include <array>
 
 class QAction;
 class QCheckBox;
@@ -28,6 +32,34 @@ public:
 
     // Components of the layout.
     TBoardImage *BoardImage1 = nullptr;
+    TBoardHighlight *BaseHighlight = nullptr;
+    TBoardHighlight *IRQHighlight = nullptr;
+    TBoardHighlight *A485Highlight = nullptr;
+    TBoardHighlight *ComA422Highlight = nullptr;
+    TBoardHighlight *ComATermAHighlight = nullptr;
+    TBoardHighlight *ComATermBHighlight = nullptr;
+    TBoardHighlight *ComBTermAHighlight = nullptr;
+    TBoardHighlight *ComBTermBHighlight = nullptr;
+    TBoardHighlight *ComB422Highlight = nullptr;
+    TBoardHighlight *BoardHighlight1 = nullptr;
+    TBoardHighlight *BoardHighlight2 = nullptr;
+    TRadioPanel *BasePanel = nullptr;
+    TRadioPanel *IRQPanel = nullptr;
+    TRadioPanel *ComA422 = nullptr;
+    TRadioPanel *A485Panel = nullptr;
+    TRadioPanel *ComATermAPanel = nullptr;
+    TRadioPanel *ComATermBPanel = nullptr;
+    TRadioPanel *ComBTermBPanel = nullptr;
+    TRadioPanel *ComBTermAPanel = nullptr;
+    TRadioPanel *ComB422 = nullptr;
+    TRadioPanel *B485Panel = nullptr;
+    TLabel *BaseFeedbackLabel = nullptr;
+    TEdit *BaseEdit = nullptr;
+    TComboBox *IRQBox = nullptr;
+    TTwoJumper *A485 = nullptr;
+    TComboBox *A485Box = nullptr;
+    TTwoJumper *B485 = nullptr;
+    TComboBox *B485Box = nullptr;
     QMenuBar *MainMenu1 = nullptr;
     QMenu *File1 = nullptr;
     QAction *Exit2 = nullptr;
@@ -36,12 +68,37 @@ public:
     QAction *TechnicalSupport1 = nullptr;
     TSetupSupporter *SetSup = nullptr;
 
-    // Menu commands.
+    // Any component of the layout by its name (the labels and the other jumpers).
+    template <typename T> T *Component(const QString &name) const { return findChild<T *>(name); }
+
+    // Tables the handlers keep.
+    std::array<TTwoJumper *, 5> BaseJumpers{};
+    std::array<TLabel *, 5> BaseLabels{};
+    std::array<TTwoJumper *, 11> IRQJumpers{};
+    std::array<TTwoJumper *, 16> MirrorJumpers{};
+    std::array<TCheckBox *, 16> MirrorCheckBoxes{};
+
+    // Menu commands and handlers, in declaration order.
     void Howtousethisprogram1Click(QObject *Sender);
     void DisplayClick(QObject *Sender);
     void Exit2Click(QObject *Sender);
     void TechnicalSupport1Click(QObject *Sender);
+    void IRQPanelEnter(QObject *Sender);
+    void IRQJumperClick(QObject *Sender);
+    void IRQBoxChange(QObject *Sender);
+    void FilterCheckClick(QObject *Sender);
+    void TwoJumperClick(QObject *Sender);
+    void BasePanelEnter(QObject *Sender);
+    void A485BoxChange(QObject *Sender);
+    void A485Click(QObject *Sender);
+    void B485BoxChange(QObject *Sender);
+    void B485Click(QObject *Sender);
+    void A485PanelEnter(QObject *Sender);
+    void B485PanelEnter(QObject *Sender);
     void FormCreate(QObject *Sender);
+    void BaseEditChange(QObject *Sender);
+    // Given in code to the address jumpers.
+    void BaseJumperClick(QObject *Sender);
 
     Q_DISABLE_COPY_MOVE(TMainForm)
 
@@ -50,4 +107,6 @@ protected:
 
 private:
     void CreateComponents();
+    // Creates every component of the layout and binds its events; in layout.cpp.
+    void BuildLayout();
 };

@@ -21,24 +21,16 @@ TPopupForm::~TPopupForm()
     Highlight = nullptr;
 }
 
-void TPopupForm::SyncClient()
-{
-    // A hidden window lays out its central widget only when it shows; do it now.
-    client()->setGeometry(0, 0, ClientWidth(), ClientHeight());
-}
-
 void TPopupForm::SetClientSize(int w, int h)
 {
     SetClientWidth(w);
     SetClientHeight(h);
-    SyncClient();
 }
 
 void TPopupForm::SetOuterSize(int w, int h)
 {
     SetWidth(w);
     SetHeight(h);
-    SyncClient();
 }
 
 void TPopupForm::CreateControls(int memoHeight)

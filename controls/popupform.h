@@ -45,5 +45,4 @@ private:
     void Activate(bool active);
     // The cursor left the window or one of its controls.
     void MouseLeave();
-    void SyncClient();
 };

@@ -22,6 +22,7 @@ class TRadioPanel : public QWidget
     Q_PROPERTY(int Tag READ tag WRITE setTag)
     Q_PROPERTY(bool RadioEnabled READ RadioEnabled WRITE SetRadioEnabled)
     Q_PROPERTY(int MemoHeight READ MemoHeight WRITE SetMemoHeight)
+    Q_PROPERTY(uint Color READ Color WRITE SetColor)
 public:
     explicit TRadioPanel(QWidget *parent = nullptr);
     ~TRadioPanel() override;

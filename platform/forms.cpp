@@ -1,7 +1,9 @@
 #include "forms.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
 
@@ -56,15 +58,29 @@ int TForm::ClientHeight() const
     return height() - bar;
 }
 
+void TForm::SyncClient()
+{
+    if (QLayout *l = layout()) {
+        l->activate();
+        l->setGeometry(rect());
+    }
+    if (!m_client->isVisible() && m_client->testAttribute(Qt::WA_PendingResizeEvent)) {
+        QResizeEvent e(m_client->size(), QSize());
+        QCoreApplication::sendEvent(m_client, &e);
+    }
+}
+
 void TForm::SetClientWidth(int w)
 {
     resize(w, height());
+    SyncClient();
 }
 
 void TForm::SetClientHeight(int h)
 {
     const int bar = menuWidget() ? menuWidget()->sizeHint().height() : 0;
     resize(width(), h + bar);
+    SyncClient();
 }
 
 int TForm::Width() const
@@ -80,11 +96,13 @@ int TForm::Height() const
 void TForm::SetWidth(int w)
 {
     resize(w - frameExtra().width(), height());
+    SyncClient();
 }
 
 void TForm::SetHeight(int h)
 {
     resize(width(), h - frameExtra().height());
+    SyncClient();
 }
 
 void TForm::SetStayOnTop(bool onTop)

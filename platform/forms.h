@@ -70,6 +70,10 @@ public:
     TNotifyEvent OnActivate;
     TNotifyEvent OnDeactivate;
 
+    // Lays out the client area for the window's current size now. A hidden window would
+    // do it only when it shows, so docking, fitting and anchors would see a stale size.
+    void SyncClient();
+
     // The frame around the client area, known once the window system placed the window.
     QSize frameExtra() const;
 

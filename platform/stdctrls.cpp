@@ -3,8 +3,7 @@
 
 TLabel::TLabel(QWidget *parent)
     : QLabel(parent)
-{
-}
+{}
 
 TEdit::TEdit(QWidget *parent)
     : QLineEdit(parent)
@@ -40,7 +39,7 @@ void TEdit::SetParentColor(bool v)
     if (QWidget *p = parentWidget()) {
         const QVariant pc = p->property("Color");
         if (pc.isValid())
-            c = pc.value<TColor>();
+            c = TColor(pc.toUInt());
     }
     m_color = c;
     applyColor(c);

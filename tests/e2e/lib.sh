@@ -112,3 +112,30 @@ e2e_finish() {
     echo "PASS: $E2E_NAME (screenshots in $E2E_SHOTS)"
     exit 0
 }
+
+# The colour of one pixel of a screenshot as "r g b".
+e2e_pixel() {
+    convert "$E2E_SHOTS/${E2E_NAME}-$1.png" -crop "1x1+$2+$3" +repage \
+        -format "%[fx:int(255*r+0.5)] %[fx:int(255*g+0.5)] %[fx:int(255*b+0.5)]" info:- 2>/dev/null
+}
+
+# Finds the photograph in a screenshot of the main window: sets BX BY, the screen place of
+# its top-left corner, from the first non-white pixels below the header and right of the
+# window's left edge.
+e2e_find_board() {
+    local shot="$E2E_SHOTS/${E2E_NAME}-$1.png" cx=$2 cy=$3
+    BY=$(convert "$shot" -crop "1x$((cy - 80))+${cx}+80" +repage txt:- 2>/dev/null |
+        awk -F'[,: ]+' 'NR>1 && $0 !~ /#FFFFFF/ {print $2 + 80; exit}')
+    BX=$(convert "$shot" -crop "${cx}x1+0+$((BY + 200))" +repage txt:- 2>/dev/null |
+        awk -F'[,: ]+' 'NR>1 && $0 !~ /#FFFFFF/ {print $1; exit}')
+    [ -n "$BX" ] && [ -n "$BY" ]
+}
+
+# True when the pixel is the open jumper's grey body, false for the closed maroon one.
+e2e_is_open_jumper() {
+    case "$1" in
+    "128 128 128") return 0 ;;
+    "128 0 0") return 1 ;;
+    *) e2e_fail "not a jumper body colour: $1" ;;
+    esac
+}

@@ -1,0 +1,115 @@
+#include "setupsupporter.h"
+
+#include "errors.h"
+#include "msgbox.h"
+
+#include <QComboBox>
+#include <QPushButton>
+
+namespace {
+
+constexpr unsigned NotAssignedBoxFlags = MB_OK | MB_ICONWARNING | MB_SETFOREGROUND | MB_TOPMOST;
+constexpr unsigned FailureBoxFlags =
+    MB_RETRYCANCEL | MB_ICONWARNING | MB_DEFBUTTON2 | MB_SETFOREGROUND | MB_TOPMOST;
+static_assert(NotAssignedBoxFlags == 0x50030, "warning box with OK");
+static_assert(FailureBoxFlags == 0x50135, "warning box with Retry and Cancel");
+
+template <typename T> T *Deref(T **location)
+{
+    return location ? *location : nullptr;
+}
+
+} // namespace
+
+void TSetupSupporter::SetCalibrating(bool v)
+{
+    if (v == m_calibrating)
+        return;
+    m_calibrating = v;
+    UpdateTimer();
+}
+
+int TSetupSupporter::AddCalibPanel(QComboBox **ChannelBox, QPushButton **CalibButton,
+                                   QWidget **HiddenControl)
+{
+    if (m_calibPanels.size() >= MaxCalibPanels)
+        throw EListError(QStringLiteral("List capacity exceeded (%1)").arg(MaxCalibPanels));
+    TCalibPanel p;
+    p.ChannelBox = ChannelBox;
+    p.CalibButton = CalibButton;
+    p.HiddenControl = HiddenControl;
+    m_calibPanels.append(p);
+    return int(m_calibPanels.size()) - 1;
+}
+
+void TSetupSupporter::CalibrationPass()
+{
+    // Copies, so a handler may replace itself while it runs.
+    const TNotifyEvent beginCalib = m_onBeginCalib;
+    if (beginCalib)
+        beginCalib(this);
+
+    const TCalibEvent getCalibString = m_onGetCalibString;
+    if (!getCalibString) {
+        SetCalibrating(false);
+        MessageBox(QStringLiteral("Error: calibration begun, but OnGetCalibString isn't assigned."),
+                   QStringLiteral("OnGetCalibString Not Assigned"), NotAssignedBoxFlags);
+        StopCalibration();
+        return;
+    }
+
+    // Indexes, not iterators: a host handler may register more panels meanwhile.
+    for (qsizetype i = 0; i < m_calibPanels.size(); ++i)
+        if (QWidget *w = Deref(m_calibPanels[i].HiddenControl))
+            w->hide();
+
+    // One flag for the whole pass: the handler clears it for a good reading, and its
+    // value after the last channel decides.
+    bool itsAllBad = true;
+    for (int channel = 0; channel < m_channels; ++channel) {
+        const QString text = getCalibString(this, quint8(channel), itsAllBad);
+        WriteChannelLine(quint8(channel), text);
+    }
+    if (!itsAllBad)
+        return;
+
+    // The timer stops before the box opens, so no pass runs while it is up.
+    SetCalibrating(false);
+    const int answer = MessageBox(QStringLiteral("Total A/D failure. The card may not be "
+                                                 "installed, or it may be installed at a "
+                                                 "different base address."),
+                                  QStringLiteral("Total A/D failure"), FailureBoxFlags);
+    if (answer == IDRETRY)
+        SetCalibrating(true);
+    else
+        StopCalibration();
+}
+
+void TSetupSupporter::WriteChannelLine(quint8 Channel, const QString &Text)
+{
+    const QString line =
+        QStringLiteral("Channel ") + QString::number(Channel) + QLatin1Char('\t') + Text;
+    for (qsizetype i = 0; i < m_calibPanels.size(); ++i) {
+        QComboBox *box = Deref(m_calibPanels[i].ChannelBox);
+        if (!box)
+            continue;
+        if (Channel >= box->count())
+            throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Channel));
+        // The item keeps its place and its data; only its text changes.
+        box->setItemText(Channel, line);
+    }
+}
+
+void TSetupSupporter::StopCalibration()
+{
+    if (m_changeButtons) {
+        for (qsizetype i = 0; i < m_calibPanels.size(); ++i) {
+            QPushButton *button = Deref(m_calibPanels[i].CalibButton);
+            if (!button)
+                continue;
+            SetButtonOnClick(button, m_onStartButtonClick);
+            button->setText(QStringLiteral("Start"));
+        }
+    }
+    SetCalibrating(false);
+}

@@ -1,0 +1,7 @@
+#include "pciform.h"
+
+TPCIForm::TPCIForm(QWidget *owner)
+    : TForm(owner)
+{}
+
+TPCIForm::~TPCIForm() = default;

@@ -1,0 +1,338 @@
+// The main window's handlers: typed values turned into jumper positions and back.
+#include "mainform.h"
+#include "radiopanel.h"
+#include "twojumper.h"
+
+#include <QtTest>
+
+namespace {
+
+// Closed states of A 5 to A 9 as a string, e.g. "CCCOO".
+QString addressJumpers(const TMainForm &f)
+{
+    QString s;
+    for (TTwoJumper *j : f.BaseJumpers)
+        s += j ? (j->Closed() ? QLatin1Char('C') : QLatin1Char('O')) : QLatin1Char('-');
+    return s;
+}
+
+// Closed states of IRQ0 to IRQ10.
+QString irqJumpers(const TMainForm &f)
+{
+    QString s;
+    for (int k = 0; k <= 10; ++k)
+        s += f.Component<TTwoJumper>(QStringLiteral("IRQ%1").arg(k))->Closed() ? QLatin1Char('C')
+                                                                               : QLatin1Char('O');
+    return s;
+}
+
+// A choice made by the user in a drop-down list.
+void choose(TComboBox *box, int index)
+{
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
+} // namespace
+
+class TestHandlers : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_form = new TMainForm;
+        m_form->BasePanelEnter(m_form->BasePanel);
+    }
+    void cleanup() { delete m_form; }
+
+    void addressJumpersBuiltForTheInitialText()
+    {
+        QCOMPARE(addressJumpers(*m_form), QStringLiteral("CCCOO"));
+        for (int n = 5; n <= 9; ++n) {
+            TTwoJumper *j = m_form->BaseJumpers[n - 5];
+            QCOMPARE(j->parentWidget(), m_form->BasePanel);
+            QCOMPARE(j->geometry(), QRect(16, 17 * (n - 4), 34, 18));
+            QCOMPARE(j->tag(), n);
+            QCOMPARE(j->Orientation(), otUp);
+            TLabel *l = m_form->BaseLabels[n - 5];
+            QCOMPARE(l->Caption(), QStringLiteral("A %1").arg(n));
+            QCOMPARE(l->pos(), QPoint(53, 17 * (n - 4) + 1));
+            QVERIFY(l->font().bold());
+        }
+    }
+
+    void secondEntryBuildsNothingNew()
+    {
+        m_form->BaseEdit->SetText(QStringLiteral("3E0"));
+        const int before = m_form->BasePanel->findChildren<TTwoJumper *>().size();
+        m_form->BasePanelEnter(m_form->BasePanel);
+        QCOMPARE(m_form->BasePanel->findChildren<TTwoJumper *>().size(), before);
+        QCOMPARE(before, 5);
+        QCOMPARE(addressJumpers(*m_form), QStringLiteral("OOOOO"));
+    }
+
+    void typedAddress_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("jumpers"); // A 5 .. A 9, C closed, O open
+        QTest::addColumn<QString>("feedback");
+        QTest::newRow("300: the initial text") << "300"
+                                               << "CCCOO"
+                                               << "";
+        QTest::newRow("3e0: case ignored") << "3e0"
+                                           << "OOOOO"
+                                           << "";
+        QTest::newRow("3F8 -> 3E0") << "3F8"
+                                    << "OOOOO"
+                                    << "3E0";
+        QTest::newRow("0300 -> 300") << "0300"
+                                     << "CCCOO"
+                                     << "300";
+        QTest::newRow("100") << "100"
+                             << "CCCOC"
+                             << "";
+        QTest::newRow("E0: below 100 accepted") << "E0"
+                                                << "OOOCC"
+                                                << "";
+        QTest::newRow("1000 -> 0, all closed") << "1000"
+                                               << "CCCCC"
+                                               << "0";
+        QTest::newRow("FFFFFFFF -> 3E0") << "FFFFFFFF"
+                                         << "OOOOO"
+                                         << "3E0";
+        QTest::newRow("leading zeros beyond eight digits") << "00000000300"
+                                                           << "CCCOO"
+                                                           << "300";
+    }
+    void typedAddress()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, jumpers);
+        QFETCH(QString, feedback);
+        m_form->BaseEdit->SetText(QStringLiteral("20")); // something else first
+        m_form->BaseEdit->SetText(text);
+        QCOMPARE(addressJumpers(*m_form), jumpers);
+        QCOMPARE(m_form->BaseFeedbackLabel->Caption(), feedback);
+        QCOMPARE(m_form->BaseEdit->Color(), clWindow);
+    }
+
+    void invalidText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("nine significant digits") << "100000000";
+        QTest::newRow("empty") << "";
+        QTest::newRow("blank inside") << "3 00";
+        QTest::newRow("leading x") << "x300";
+        QTest::newRow("minus sign") << "-100";
+        QTest::newRow("0x prefix") << "0x300";
+        QTest::newRow("dollar prefix") << "$300";
+        QTest::newRow("trailing blank") << "300 ";
+    }
+    void invalidText()
+    {
+        QFETCH(QString, text);
+        m_form->BaseEdit->SetText(QStringLiteral("3F8"));
+        m_form->BaseEdit->SetText(text);
+        // Only the edit's colour tells: it takes the panel's colour.
+        QCOMPARE(m_form->BaseEdit->Color(), clBtnFace);
+        QCOMPARE(m_form->BaseFeedbackLabel->Caption(), QStringLiteral("3E0"));
+        QCOMPARE(addressJumpers(*m_form), QStringLiteral("OOOOO"));
+        m_form->BaseEdit->SetText(QStringLiteral("300"));
+        QCOMPARE(m_form->BaseEdit->Color(), clWindow);
+    }
+
+    void invalidTextTakesThePanelsOwnColour()
+    {
+        m_form->BasePanel->SetColor(clYellow);
+        m_form->BaseEdit->SetText(QStringLiteral("-100"));
+        QCOMPARE(m_form->BaseEdit->Color(), clYellow);
+        QCOMPARE(m_form->BaseEdit->palette().color(QPalette::Base), toQColor(clYellow));
+    }
+
+    void clickOnA5Gives320WithThreeCharactersSelected()
+    {
+        m_form->BaseJumpers[0]->Click();
+        QCOMPARE(m_form->BaseEdit->Text(), QStringLiteral("320"));
+        QCOMPARE(m_form->BaseEdit->selectionStart(), 0);
+        QCOMPARE(m_form->BaseEdit->selectedText(), QStringLiteral("320"));
+        QCOMPARE(m_form->BaseFeedbackLabel->Caption(), QString());
+        QCOMPARE(addressJumpers(*m_form), QStringLiteral("OCCOO"));
+    }
+
+    void closingAllJumpersGivesZero()
+    {
+        for (TTwoJumper *j : m_form->BaseJumpers)
+            if (!j->Closed())
+                j->Click();
+        QCOMPARE(m_form->BaseEdit->Text(), QStringLiteral("0"));
+        QCOMPARE(m_form->BaseEdit->selectedText(), QStringLiteral("0"));
+    }
+
+    void clickAfterAnInvalidEntryWritesTheJumpersAddress()
+    {
+        m_form->BaseEdit->SetText(QStringLiteral("x300"));
+        QCOMPARE(m_form->BaseEdit->Color(), clBtnFace);
+        m_form->BaseJumpers[4]->Click(); // A 9 closes: 300 - 200
+        QCOMPARE(m_form->BaseEdit->Text(), QStringLiteral("100"));
+        QCOMPARE(m_form->BaseEdit->Color(), clWindow);
+    }
+
+    void changeBeforeTheJumpersExistOnlyUpdatesFeedback()
+    {
+        TMainForm fresh;
+        fresh.BaseEdit->SetText(QStringLiteral("3F8"));
+        QCOMPARE(fresh.BaseFeedbackLabel->Caption(), QStringLiteral("3E0"));
+        QCOMPARE(fresh.BaseJumpers[0], nullptr);
+    }
+
+    void irqEntrySelectsNoneAndOpensAll()
+    {
+        m_form->IRQPanelEnter(m_form->IRQPanel);
+        QCOMPARE(m_form->IRQBox->ItemIndex(), 0);
+        QCOMPARE(irqJumpers(*m_form), QStringLiteral("OOOOOOOOOOO"));
+        for (int k = 0; k <= 10; ++k)
+            QCOMPARE(m_form->IRQJumpers[k]->tag(), k + 1);
+    }
+
+    void irqChoices_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("jumpers"); // IRQ0 .. IRQ10
+        QTest::newRow("IRQ5 closes IRQ2, beside the label 5") << 3 << "OOCOOOOOOOO";
+        QTest::newRow("IRQ15 closes IRQ10") << 11 << "OOOOOOOOOOC";
+        QTest::newRow("None opens all") << 0 << "OOOOOOOOOOO";
+    }
+    void irqChoices()
+    {
+        QFETCH(int, item);
+        QFETCH(QString, jumpers);
+        m_form->IRQPanelEnter(m_form->IRQPanel);
+        choose(m_form->IRQBox, 7);
+        choose(m_form->IRQBox, item);
+        QCOMPARE(irqJumpers(*m_form), jumpers);
+    }
+
+    void irqJumperClicks()
+    {
+        m_form->IRQPanelEnter(m_form->IRQPanel);
+        choose(m_form->IRQBox, 3);
+        // The open jumper beside "10" closes and takes over.
+        m_form->Component<TTwoJumper>(QStringLiteral("IRQ6"))->Click();
+        QCOMPARE(m_form->IRQBox->currentText(), QStringLiteral("IRQ10"));
+        QCOMPARE(irqJumpers(*m_form), QStringLiteral("OOOOOOCOOOO"));
+        // Clicking the closed one opens it and selects None.
+        m_form->Component<TTwoJumper>(QStringLiteral("IRQ6"))->Click();
+        QCOMPARE(m_form->IRQBox->ItemIndex(), 0);
+        QCOMPARE(irqJumpers(*m_form), QStringLiteral("OOOOOOOOOOO"));
+    }
+
+    void irqTypedText()
+    {
+        m_form->IRQPanelEnter(m_form->IRQPanel);
+        // The user selects "None" and types over it.
+        m_form->IRQBox->lineEdit()->selectAll();
+        QTest::keyClicks(m_form->IRQBox->lineEdit(), QStringLiteral("IRQ4"));
+        QCOMPARE(m_form->IRQBox->ItemIndex(), 2);
+        QCOMPARE(irqJumpers(*m_form), QStringLiteral("OCOOOOOOOOO"));
+        QTest::keyClicks(m_form->IRQBox->lineEdit(), QStringLiteral("x"));
+        QCOMPARE(m_form->IRQBox->ItemIndex(), -1);
+        QCOMPARE(irqJumpers(*m_form), QStringLiteral("OOOOOOOOOOO"));
+    }
+
+    void irqBoxChangeBeforeEntryChangesNothing()
+    {
+        choose(m_form->IRQBox, 3);
+        QCOMPARE(irqJumpers(*m_form), QStringLiteral("OOOOOOOOOOO"));
+    }
+
+    void rs485_data()
+    {
+        QTest::addColumn<bool>("portB");
+        QTest::newRow("Com A") << false;
+        QTest::newRow("Com B") << true;
+    }
+    void rs485()
+    {
+        QFETCH(bool, portB);
+        TMainForm &f = *m_form;
+        TRadioPanel *panel = portB ? f.B485Panel : f.A485Panel;
+        TComboBox *box = portB ? f.B485Box : f.A485Box;
+        TTwoJumper *jumper = portB ? f.B485 : f.A485;
+        TTwoJumper *other = portB ? f.A485 : f.B485;
+        auto enter = [&] { portB ? f.B485PanelEnter(panel) : f.A485PanelEnter(panel); };
+
+        enter();
+        QCOMPARE(box->currentText(), QStringLiteral("485 Transmit Enable"));
+        QVERIFY(jumper->Closed());
+        choose(box, 0);
+        QVERIFY(!jumper->Closed());
+        jumper->Click();
+        QVERIFY(jumper->Closed());
+        QCOMPARE(box->ItemIndex(), 1);
+        jumper->Click();
+        QVERIFY(!jumper->Closed());
+        QCOMPARE(box->ItemIndex(), 0);
+        // The other port never moves.
+        QVERIFY(!other->Closed());
+        enter();
+        QVERIFY(jumper->Closed());
+        QVERIFY(!other->Closed());
+    }
+
+    void emptyThirdItemOfComB()
+    {
+        m_form->B485PanelEnter(m_form->B485Panel);
+        choose(m_form->B485Box, 2);
+        QVERIFY(!m_form->B485->Closed());
+        m_form->B485->Click();
+        QVERIFY(m_form->B485->Closed());
+        QCOMPARE(m_form->B485Box->ItemIndex(), 1);
+    }
+
+    void nothingSelectedCountsAsOdd()
+    {
+        m_form->A485Box->SetItemIndex(-1);
+        m_form->A485BoxChange(m_form->A485Box);
+        QVERIFY(m_form->A485->Closed());
+    }
+
+    void mirroring()
+    {
+        TMainForm &f = *m_form;
+        auto *jumper = new TTwoJumper(f.client());
+        auto *check = new TCheckBox(f.client());
+        jumper->setTag(3);
+        check->setTag(3);
+        jumper->OnClick = [&f](QObject *s) { f.TwoJumperClick(s); };
+        check->OnClick = [&f](QObject *s) { f.FilterCheckClick(s); };
+
+        // Unfilled tables: nothing happens, nothing crashes.
+        jumper->Click();
+        QVERIFY(!check->Checked());
+        f.MirrorJumpers[3] = jumper;
+        f.MirrorCheckBoxes[3] = check;
+        jumper->Click(); // opens
+        jumper->Click(); // closes and checks the box; the box's click finds it closed
+        QVERIFY(jumper->Closed());
+        QVERIFY(check->Checked());
+        check->SetChecked(false);
+        QVERIFY(!jumper->Closed());
+        check->setCheckState(Qt::PartiallyChecked);
+        QVERIFY(!jumper->Closed());
+
+        // A tag outside the tables, or a sender of another class, does nothing.
+        jumper->setTag(16);
+        jumper->Click();
+        jumper->setTag(-1);
+        jumper->Click();
+        f.FilterCheckClick(f.BaseEdit);
+        f.TwoJumperClick(nullptr);
+    }
+
+private:
+    TMainForm *m_form = nullptr;
+};
+
+QTEST_MAIN(TestHandlers)
+#include "tst_handlers.moc"

@@ -1,0 +1,313 @@
+// The main window's layout checked against the card's own tables: a wrong name, place,
+// caption or binding fails here.
+#include "boardhighlight.h"
+#include "boardimage.h"
+#include "mainform.h"
+#include "radiopanel.h"
+#include "twojumper.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QtTest>
+
+class TestLayout : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { m_form = new TMainForm; }
+    void cleanupTestCase() { delete m_form; }
+
+    void boardImage()
+    {
+        TBoardImage *b = m_form->BoardImage1;
+        QCOMPARE(b->objectName(), QStringLiteral("BoardImage1"));
+        QCOMPARE(b->geometry(), QRect(222, 66, 400, 400));
+        QCOMPARE(b->maximumSize(), QSize(400, 400));
+        QVERIFY(!b->AutoSize());
+        QVERIFY(b->Stretch());
+        QVERIFY(!b->Center());
+        QVERIFY(b->CenterOnForm());
+        QCOMPARE(b->First(), m_form->BaseHighlight);
+        QCOMPARE(b->Menu(), m_form->MainMenu1);
+        QCOMPARE(b->Picture().Width(), 1128);
+        QCOMPARE(b->Picture().Height(), 1264);
+    }
+
+    void highlights_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("bounds");
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<QString>("title");
+        auto row = [](const char *n, QRect r, const char *p, const char *t) {
+            QTest::newRow(n) << QString::fromLatin1(n) << r << QString::fromLatin1(p)
+                             << QString::fromLatin1(t);
+        };
+        row("BaseHighlight", {118, 251, 32, 55}, "BasePanel", "&Base Address");
+        row("IRQHighlight", {56, 204, 28, 57}, "IRQPanel", "&IRQ Level");
+        row("A485Highlight", {99, 122, 15, 31}, "A485Panel", "&Com A 485");
+        row("ComA422Highlight", {246, 84, 19, 25}, "ComA422", "Com &A 422");
+        row("ComATermAHighlight", {288, 109, 25, 16}, "ComATermAPanel", "Com A / &Term I");
+        row("ComATermBHighlight", {366, 124, 17, 24}, "ComATermBPanel", "Com A / &Term O");
+        row("ComBTermAHighlight", {279, 283, 26, 17}, "ComBTermAPanel", "Com B / &Term I");
+        row("ComBTermBHighlight", {228, 279, 25, 15}, "ComBTermBPanel", "Com B / &Term O");
+        row("ComB422Highlight", {359, 286, 16, 25}, "ComB422", "Com &B 422");
+        row("BoardHighlight1", {115, 121, 15, 32}, "B485Panel", "&Com B 485");
+        row("BoardHighlight2", {58, 130, 27, 63}, "IRQPanel", "&IRQ Level");
+    }
+    void highlights()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, bounds);
+        QFETCH(QString, panel);
+        QFETCH(QString, title);
+        auto *h = m_form->Component<TBoardHighlight>(name);
+        QVERIFY(h);
+        QCOMPARE(h->parentWidget(), m_form->BoardImage1);
+        QCOMPARE(h->geometry(), bounds);
+        QCOMPARE(h->Title(), title);
+        QCOMPARE(h->HighlightType(), htSettings);
+        QVERIFY(h->CreatePopup());
+        QVERIFY(h->RadioPanel());
+        QCOMPARE(h->RadioPanel()->objectName(), panel);
+    }
+
+    void highlightsAreInLayoutOrder()
+    {
+        QStringList names;
+        for (QObject *c : m_form->BoardImage1->children())
+            if (qobject_cast<TBoardHighlight *>(c))
+                names << c->objectName();
+        QCOMPARE(names, QStringList({"BaseHighlight", "IRQHighlight", "A485Highlight",
+                                     "ComA422Highlight", "ComATermAHighlight", "ComATermBHighlight",
+                                     "ComBTermAHighlight", "ComBTermBHighlight", "ComB422Highlight",
+                                     "BoardHighlight1", "BoardHighlight2"}));
+    }
+
+    void panels_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("bounds");
+        QTest::addColumn<bool>("hasEnter");
+        QTest::addColumn<QString>("lines");
+        auto row = [](const char *n, QRect r, bool e, const char *l) {
+            QTest::newRow(n) << QString::fromLatin1(n) << r << e << QString::fromLatin1(l);
+        };
+        row("BasePanel", {62, 144, 163, 137}, true,
+            "Enter the base address(in hex, from 100 to 3E0) on the top, then set the card's "
+            "address jumpers to match the ones on the bottom.");
+        row("IRQPanel", {26, 267, 215, 209}, true,
+            "Set these jumpers to specify what IRQ the card generates interrupts on,  If set "
+            "to \"None\", no interrupts will be generated.");
+        row("ComA422", {384, 232, 194, 65}, false, "Must install for 422 (Receiver select)");
+        row("A485Panel", {22, 48, 225, 99}, true, "Must Install for 485 Transmit Enable/Disable");
+        row("ComATermAPanel", {624, 328, 194, 65}, false, "Install for 422 Termination");
+        row("ComATermBPanel", {568, 248, 194, 65}, false,
+            "Install for 485 Termination (if needed)");
+        row("ComBTermBPanel", {576, 88, 194, 65}, false, "Install for 485 Termination (if needed)");
+        row("ComBTermAPanel", {264, 16, 194, 65}, false, "Install for 422 Termination");
+        row("ComB422", {400, 24, 194, 65}, false, "Must install for 422 (Receiver select)");
+        row("B485Panel", {376, 454, 225, 99}, true, "Must Install for 485 Transmit Enable/Disable");
+    }
+    void panels()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, bounds);
+        QFETCH(bool, hasEnter);
+        QFETCH(QString, lines);
+        auto *p = m_form->Component<TRadioPanel>(name);
+        QVERIFY(p);
+        QCOMPARE(p->parentWidget(), m_form->client());
+        QCOMPARE(p->geometry(), bounds);
+        QVERIFY(p->isHidden());
+        QCOMPARE(p->Lines(), QStringList{lines});
+        QCOMPARE(p->MemoHeight(), 58);
+        QVERIFY(!p->RadioEnabled());
+        QCOMPARE(bool(p->OnEnter), hasEnter);
+        QVERIFY(!p->OnRadioChange);
+        QVERIFY(!p->OnActivate);
+        QVERIFY(!p->OnDeactivate);
+    }
+
+    void panelsAreInTabOrder()
+    {
+        QStringList names;
+        for (QObject *c : m_form->client()->children())
+            if (qobject_cast<TRadioPanel *>(c))
+                names << c->objectName();
+        QCOMPARE(names, QStringList({"BasePanel", "IRQPanel", "ComA422", "A485Panel",
+                                     "ComATermAPanel", "ComATermBPanel", "ComBTermBPanel",
+                                     "ComBTermAPanel", "ComB422", "B485Panel"}));
+    }
+
+    void controls_data()
+    {
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QRect>("bounds");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("bold");
+        auto row = [](const char *p, const char *n, const char *c, QRect r, const char *t,
+                      bool b = false) {
+            QTest::newRow(n) << QString::fromLatin1(p) << QString::fromLatin1(n)
+                             << QString::fromLatin1(c) << r << QString::fromLatin1(t) << b;
+        };
+        row("BasePanel", "BaseFeedbackLabel", "TLabel", {88, 80, 65, 17}, "");
+        row("BasePanel", "BaseEdit", "TEdit", {104, 52, 41, 21}, "300");
+        row("IRQPanel", "IRQBox", "TComboBox", {96, 77, 105, 21}, "");
+        // The IRQ column, top to bottom.
+        const struct
+        {
+            const char *jumper;
+            int top;
+            const char *label;
+            int left, labelTop;
+            const char *caption;
+        } irq[] = {{"IRQ5", 8, "Label37", 20, 10, "9"},    {"IRQ6", 26, "Label5", 15, 28, "10"},
+                   {"IRQ7", 44, "Label4", 15, 46, "11"},   {"IRQ8", 62, "Label3", 15, 65, "12"},
+                   {"IRQ9", 80, "Label2", 15, 83, "14"},   {"IRQ10", 98, "Label1", 15, 100, "15"},
+                   {"IRQ4", 116, "Label32", 20, 118, "7"}, {"IRQ3", 134, "Label33", 20, 136, "6"},
+                   {"IRQ2", 152, "Label34", 20, 154, "5"}, {"IRQ1", 170, "Label35", 20, 172, "4"},
+                   {"IRQ0", 188, "Label36", 20, 192, "3"}};
+        for (const auto &r : irq) {
+            row("IRQPanel", r.jumper, "TTwoJumper", {32, r.top, 34, 18}, "");
+            const int w = qstrlen(r.caption) == 1 ? 6 : 12;
+            row("IRQPanel", r.label, "TLabel", {r.left, r.labelTop, w, 13}, r.caption);
+        }
+        row("ComA422", "TwoJumper3", "TTwoJumper", {88, 24, 18, 34}, "");
+        row("ComA422", "Label9", "TLabel", {65, 9, 62, 13}, "Com A 422", true);
+        row("A485Panel", "A485", "TTwoJumper", {96, 23, 16, 34}, "");
+        row("A485Panel", "Label6", "TLabel", {73, 10, 62, 13}, "Com A 485", true);
+        row("A485Panel", "A485Box", "TComboBox", {8, 64, 209, 21}, "");
+        row("ComATermAPanel", "TwoJumper4", "TTwoJumper", {80, 32, 34, 18}, "");
+        row("ComATermAPanel", "Label10", "TLabel", {56, 16, 77, 13}, "Com A Term I", true);
+        row("ComATermBPanel", "TwoJumper5", "TTwoJumper", {80, 32, 34, 18}, "");
+        row("ComATermBPanel", "Label11", "TLabel", {56, 16, 82, 13}, "Com A Term O", true);
+        row("ComBTermBPanel", "TwoJumper6", "TTwoJumper", {80, 32, 34, 18}, "");
+        row("ComBTermBPanel", "Label12", "TLabel", {56, 16, 82, 13}, "Com B Term O", true);
+        row("ComBTermAPanel", "TwoJumper7", "TTwoJumper", {80, 32, 34, 18}, "");
+        row("ComBTermAPanel", "Label13", "TLabel", {56, 16, 77, 13}, "Com B Term I", true);
+        row("ComB422", "TwoJumper8", "TTwoJumper", {88, 24, 18, 34}, "");
+        row("ComB422", "Label14", "TLabel", {65, 9, 62, 13}, "Com B 422", true);
+        row("B485Panel", "B485", "TTwoJumper", {96, 23, 18, 34}, "");
+        row("B485Panel", "Label8", "TLabel", {73, 9, 62, 13}, "Com B 485", true);
+        row("B485Panel", "B485Box", "TComboBox", {8, 64, 209, 21}, "");
+    }
+    void controls()
+    {
+        QFETCH(QString, panel);
+        QFETCH(QString, name);
+        QFETCH(QString, className);
+        QFETCH(QRect, bounds);
+        QFETCH(QString, text);
+        QFETCH(bool, bold);
+        auto *w = m_form->Component<QWidget>(name);
+        QVERIFY(w);
+        QCOMPARE(QString::fromLatin1(w->metaObject()->className()), className);
+        QCOMPARE(w->parentWidget()->objectName(), panel);
+        if (auto *l = qobject_cast<TLabel *>(w); l && name != QLatin1String("BaseFeedbackLabel")) {
+            // Caption labels size themselves to their text: the place is the layout's.
+            QCOMPARE(l->pos(), bounds.topLeft());
+            QCOMPARE(l->size(), l->sizeHint());
+        } else {
+            QCOMPARE(w->geometry(), bounds);
+        }
+        if (auto *l = qobject_cast<TLabel *>(w)) {
+            QCOMPARE(l->Caption(), text);
+            QCOMPARE(l->font().bold(), bold);
+        }
+        if (auto *e = qobject_cast<TEdit *>(w))
+            QCOMPARE(e->Text(), text);
+        if (auto *j = qobject_cast<TTwoJumper *>(w)) {
+            QVERIFY(!j->Closed());
+            QCOMPARE(j->Orientation(), bounds.width() < bounds.height() ? otLeft : otUp);
+            QCOMPARE(j->tag(), 0);
+        }
+    }
+
+    void irqPanelChildOrder()
+    {
+        QStringList names;
+        for (QObject *c : m_form->IRQPanel->children())
+            if (c->isWidgetType())
+                names << c->objectName();
+        QCOMPARE(names,
+                 QStringList({"Label32", "Label33", "Label34", "Label35", "Label36", "Label37",
+                              "Label1",  "Label2",  "Label3",  "Label4",  "Label5",  "IRQ0",
+                              "IRQ1",    "IRQ2",    "IRQ5",    "IRQ4",    "IRQ3",    "IRQ10",
+                              "IRQ9",    "IRQ8",    "IRQ7",    "IRQ6",    "IRQBox"}));
+    }
+
+    void boxes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("editable");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("IRQBox") << "IRQBox" << true
+                                << QStringList{"None", "IRQ3",  "IRQ4",  "IRQ5",  "IRQ6",  "IRQ7",
+                                               "IRQ9", "IRQ10", "IRQ11", "IRQ12", "IRQ14", "IRQ15"};
+        QTest::newRow("A485Box") << "A485Box" << false
+                                 << QStringList{"485 Transmit Disable", "485 Transmit Enable"};
+        QTest::newRow("B485Box: empty third item")
+            << "B485Box" << false << QStringList{"485 Transmit Disable", "485 Transmit Enable", ""};
+    }
+    void boxes()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, editable);
+        QFETCH(QStringList, items);
+        auto *b = m_form->Component<TComboBox>(name);
+        QVERIFY(b);
+        QCOMPARE(b->isEditable(), editable);
+        QStringList actual;
+        for (int i = 0; i < b->count(); ++i)
+            actual << b->itemText(i);
+        QCOMPARE(actual, items);
+        QCOMPARE(b->ItemIndex(), -1);
+        QVERIFY(b->OnChange);
+    }
+
+    void bindings()
+    {
+        // Exactly the layout's events are bound; the other jumpers only toggle.
+        for (int k = 0; k <= 10; ++k)
+            QVERIFY(m_form->Component<TTwoJumper>(QStringLiteral("IRQ%1").arg(k))->OnClick);
+        QVERIFY(m_form->A485->OnClick);
+        QVERIFY(m_form->B485->OnClick);
+        for (const char *n :
+             {"TwoJumper3", "TwoJumper4", "TwoJumper5", "TwoJumper6", "TwoJumper7", "TwoJumper8"})
+            QVERIFY(!m_form->Component<TTwoJumper>(QLatin1String(n))->OnClick);
+        QVERIFY(m_form->BaseEdit->OnChange);
+        for (QObject *c : m_form->BoardImage1->children())
+            if (auto *h = qobject_cast<TBoardHighlight *>(c))
+                QVERIFY(!h->OnClick);
+    }
+
+    void menu()
+    {
+        QStringList top;
+        for (QAction *a : m_form->MainMenu1->actions())
+            top << a->text();
+        QCOMPARE(top, QStringList({"&File", "&Help"}));
+        QCOMPARE(m_form->File1->title(), QStringLiteral("&File"));
+        QCOMPARE(m_form->Exit2->text(), QStringLiteral("&Exit"));
+        QCOMPARE(m_form->Help1->title(), QStringLiteral("&Help"));
+        QCOMPARE(m_form->Howtousethisprogram1->text(), QStringLiteral("H&ow to use this program"));
+        QCOMPARE(m_form->TechnicalSupport1->text(), QStringLiteral("&Technical Support"));
+        QCOMPARE(m_form->menuBar(), m_form->MainMenu1);
+    }
+
+    void window()
+    {
+        QCOMPARE(m_form->Caption(), QStringLiteral("Setup"));
+        QCOMPARE(m_form->objectName(), QStringLiteral("MainForm"));
+        QCOMPARE(m_form->client()->palette().color(QPalette::Window), QColor(Qt::white));
+    }
+
+private:
+    TMainForm *m_form = nullptr;
+};
+
+QTEST_MAIN(TestLayout)
+#include "tst_layout.moc"

@@ -1,0 +1,300 @@
+#include "boardimage.h"
+#include "errors.h"
+#include "helpform.h"
+#include "mainform.h"
+#include "messages.h"
+#include "registry.h"
+#include "supporterhost.h"
+#include "techform.h"
+#include "timerwindow.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QList<QLabel *> headerLabels(const TForm *form)
+{
+    return form->client()->findChildren<QLabel *>(QStringLiteral("HeaderLabel"),
+                                                  Qt::FindDirectChildrenOnly);
+}
+
+// The program's main window as the program starts it.
+struct TProgram
+{
+    TProgram()
+        : form(std::make_unique<TMainForm>())
+    {}
+    // What the start-up does once the window is created.
+    void start()
+    {
+        TScreen::SetMainForm(form.get());
+        form->show();
+    }
+    ~TProgram()
+    {
+        TScreen::SetMainForm(nullptr);
+        TApplication::instance()->clearOnIdle();
+    }
+    std::unique_ptr<TMainForm> form;
+};
+
+} // namespace
+
+class TestSupporter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void mainWindowSettings();
+    void setUpOnceOnFirstIdle();
+    void failedSetUp_data();
+    void failedSetUp();
+    void menuCommandsBeforeSetUp();
+    void menuCommandsShowWindows();
+    void timerMessages();
+    void destructionStopsTimer();
+};
+
+void TestSupporter::init()
+{
+    TScreen::SetSizeOverride(QSize(1280, 768));
+}
+
+void TestSupporter::cleanup()
+{
+    TScreen::SetSizeOverride(QSize());
+    TTimerWindow::SetRefuseTimers(false);
+    TRegistry::setHivePath(QString());
+}
+
+void TestSupporter::mainWindowSettings()
+{
+    TProgram p;
+    TSetupSupporter *sup = p.form->SetSup;
+    QVERIFY(sup);
+    QCOMPARE(sup->objectName(), QStringLiteral("SetSup"));
+    QCOMPARE(sup->parent(), p.form.get());
+    QCOMPARE(sup->CompanyName(), QStringLiteral("KORVA"));
+    QCOMPARE(sup->CardNameA(), QStringLiteral("KV-DUO-A"));
+    QCOMPARE(sup->CardNameB(), QStringLiteral("KV-DUO-B"));
+    QVERIFY(!sup->UseCardNameB());
+    QCOMPARE(sup->CallHow(),
+             QStringLiteral("between 8 am and 5 pm Pacific Time at 1-800-555-0142"));
+    QVERIFY(!sup->MultiPort());
+    QCOMPARE(sup->Channels(), quint8(0));
+    QVERIFY(sup->ChangeButtons());
+    QVERIFY(sup->bSeries());
+    QVERIFY(!sup->OnBeginCalib() && !sup->OnGetCardString() && !sup->OnGetCalibString());
+    QVERIFY(!sup->OnStartButtonClick() && !sup->OnStopButtonClick());
+}
+
+void TestSupporter::setUpOnceOnFirstIdle()
+{
+    TErrorLog errors;
+    TProgram p;
+    TSetupSupporter *sup = p.form->SetSup;
+
+    // Creating the window only hooks the set-up.
+    QVERIFY(TApplication::instance()->hasOnIdle());
+    QVERIFY(headerLabels(p.form.get()).isEmpty());
+    QVERIFY(!sup->HelpForm());
+
+    p.start();
+    QVERIFY(WaitUntil([sup] { return sup->HelpForm() != nullptr; }));
+    QVERIFY(!TApplication::instance()->hasOnIdle());
+    QCOMPARE(headerLabels(p.form.get()).size(), 1);
+    QLabel *header = sup->HeaderLabel();
+    QCOMPARE(header->text(), QStringLiteral("KV-DUO-A Series Setup Program"));
+    QCOMPARE(header->font().family(), QStringLiteral("Arial"));
+    QCOMPARE(header->font().pointSize(), 18);
+    QVERIFY(header->font().bold());
+    QCOMPARE(header->palette().color(QPalette::WindowText), QColor(Qt::black));
+    QVERIFY(header->alignment() & Qt::AlignHCenter);
+    QCOMPARE(header->geometry(), QRect(0, 0, p.form->client()->width(), header->height()));
+    QVERIFY(sup->TechForm() && !sup->TechForm()->isVisible());
+    QVERIFY(!sup->PCIForm());
+
+    // The Help window waits for the first tick; then the timer stops.
+    QVERIFY(sup->HelpPending());
+    QVERIFY(sup->TimerWindow()->TimerRunning());
+    QVERIFY(!sup->HelpForm()->isVisible());
+    QVERIFY(WaitUntil([sup] { return sup->HelpForm()->isVisible(); }));
+    QVERIFY(!sup->HelpPending());
+    QVERIFY(!sup->TimerWindow()->TimerRunning());
+    QCOMPARE(QSize(sup->HelpForm()->ClientWidth(), sup->HelpForm()->ClientHeight()),
+             QSize(781, 353));
+
+    // However often the loop idles from now on, nothing is built again and the Help
+    // window does not come back by itself.
+    sup->HelpForm()->hide();
+    for (int i = 0; i < 5; ++i) {
+        TApplication::instance()->DoIdle();
+        RunLoop(50);
+    }
+    QCOMPARE(headerLabels(p.form.get()).size(), 1);
+    QCOMPARE(p.form->findChildren<THelpForm *>().size(), 1);
+    QCOMPARE(p.form->findChildren<TTechForm *>().size(), 1);
+    QVERIFY(!sup->HelpForm()->isVisible());
+    QCOMPARE(errors.messages, QStringList());
+}
+
+void TestSupporter::failedSetUp_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("header");
+
+    QTest::newRow("host's card handler fails") << "handler"
+                                               << "No driver"
+                                               << "HeaderLabel";
+    QTest::newRow("stored records of the wrong type") << "registry"
+                                                      << "Invalid data type for 'PCICommonConfig'"
+                                                      << "HeaderLabel";
+    // The header comes before the timer, so it already shows the title.
+    QTest::newRow("timer refused") << "timer"
+                                   << "Not enough timers available"
+                                   << "KV-DUO-A Series Setup Program";
+}
+
+void TestSupporter::failedSetUp()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, message);
+    QFETCH(QString, header);
+
+    TErrorLog errors;
+    TProgram p;
+    TSetupSupporter *sup = p.form->SetSup;
+    if (failure == QLatin1String("handler")) {
+        TRegistry::setHivePath(QStringLiteral(TESTS_DIR "/data/cards_three.reg"));
+        sup->SetOnGetCardString([](QObject *, PPCI_COMMON_CONFIG) -> QString {
+            throw EPlatformError(QStringLiteral("No driver"));
+        });
+    } else if (failure == QLatin1String("registry")) {
+        TRegistry::setHivePath(QStringLiteral(TESTS_DIR "/data/cards_string.reg"));
+        sup->SetOnGetCardString([](QObject *, PPCI_COMMON_CONFIG) { return QString(); });
+    } else {
+        TTimerWindow::SetRefuseTimers(true);
+    }
+    p.start();
+    QVERIFY(WaitUntil([&errors] { return !errors.messages.isEmpty(); }));
+    TTimerWindow::SetRefuseTimers(false);
+
+    // Reported once; the set-up is not tried again and the Help window never opens by
+    // itself.
+    for (int i = 0; i < 5; ++i) {
+        TApplication::instance()->DoIdle();
+        RunLoop(60);
+    }
+    QCOMPARE(errors.messages, QStringList{message});
+    QVERIFY(!TApplication::instance()->hasOnIdle());
+    QCOMPARE(headerLabels(p.form.get()).size(), 1);
+    QCOMPARE(sup->HeaderLabel()->text(), header);
+    QVERIFY(!sup->HelpForm()->isVisible());
+    QVERIFY(!sup->TimerWindow()->TimerRunning());
+}
+
+void TestSupporter::menuCommandsBeforeSetUp()
+{
+    TErrorLog errors;
+    TProgram p;
+    p.form->Howtousethisprogram1->trigger();
+    p.form->TechnicalSupport1->trigger();
+    p.form->DisplayClick(p.form.get());
+    QCOMPARE(errors.messages, QStringList());
+    QVERIFY(!p.form->SetSup->HelpForm());
+}
+
+void TestSupporter::menuCommandsShowWindows()
+{
+    TProgram p;
+    TSetupSupporter *sup = p.form->SetSup;
+    p.start();
+    QVERIFY(WaitUntil([sup] { return sup->HelpForm() && sup->HelpForm()->isVisible(); }, 2000));
+    THelpForm *help = sup->HelpForm();
+    const QSize size = help->size();
+    const QString text = help->HelpRich->toPlainText();
+
+    help->CloseButton->click();
+    QVERIFY(!help->isVisible());
+    p.form->Howtousethisprogram1->trigger();
+    QVERIFY(help->isVisible());
+    QCOMPARE(help->size(), size);
+    QCOMPARE(help->HelpRich->toPlainText(), text);
+
+    // Choosing it while it is visible changes nothing.
+    help->move(40, 50);
+    const QRect placed = help->geometry();
+    p.form->Howtousethisprogram1->trigger();
+    QCOMPARE(help->geometry(), placed);
+
+    TTechForm *tech = sup->TechForm();
+    QVERIFY(!tech->isVisible());
+    p.form->TechnicalSupport1->trigger();
+    QVERIFY(tech->isVisible());
+    tech->CloseButton->click();
+    QVERIFY(!tech->isVisible());
+    p.form->TechnicalSupport1->trigger();
+    QVERIFY(tech->isVisible());
+
+    // No installed-cards window in this program: the command does nothing.
+    p.form->DisplayClick(p.form.get());
+    QVERIFY(!sup->PCIForm());
+}
+
+void TestSupporter::timerMessages()
+{
+    TErrorLog errors;
+    TSetupSupporter sup;
+    // Messages other than the timer's go to the default handling.
+    TMessage other(WM_ACTIVATE, 1, 0);
+    other.Result = 99;
+    sup.TimerWndProc(other);
+    QCOMPARE(other.Result, qintptr(0));
+
+    // A tick with a failing pass is reported as the application reports errors, and
+    // the timer goes on.
+    sup.SetOnBeginCalib([](QObject *) { throw EPlatformError(QStringLiteral("Busy")); });
+    sup.SetCalibrating(true);
+    TMessage tick(WM_TIMER, 1, 0);
+    sup.TimerWndProc(tick);
+    QCOMPARE(errors.messages, QStringList{"Busy"});
+    QVERIFY(sup.Calibrating());
+    QVERIFY(sup.TimerWindow()->TimerRunning());
+    sup.SetCalibrating(false);
+}
+
+void TestSupporter::destructionStopsTimer()
+{
+    int begins = 0;
+    auto sup = std::make_unique<TSetupSupporter>();
+    sup->SetOnBeginCalib([&begins](QObject *) { ++begins; });
+    sup->SetOnGetCalibString([](QObject *, quint8, bool &ItsAllBad) {
+        ItsAllBad = false;
+        return QString();
+    });
+    sup->SetCalibrating(true);
+    QVERIFY(QTest::qWaitFor([&begins] { return begins > 0; }));
+    sup.reset();
+    const int seen = begins;
+    RunLoop(300);
+    QCOMPARE(begins, seen);
+}
+
+int main(int argc, char **argv)
+{
+    TApplication app(argc, argv);
+    TestSupporter tc;
+    return QTest::qExec(&tc, argc, argv);
+}
+
+#include "tst_supporter.moc"
