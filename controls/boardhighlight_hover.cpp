@@ -64,6 +64,14 @@ void TBoardHighlight::Click()
     QPointer<TBoardHighlight> self(this);
     if (OnClick)
         OnClick(this);
+    if (!self)
+        return;
+    // A circle goes dark when its popup closes. If that happened under the cursor, no
+    // new enter comes; the click opens the popup again before pinning it.
+    if (!m_lit) {
+        TMessage enter(CM_MOUSEENTER);
+        CMMouseEnter(enter);
+    }
     if (self)
         Pin();
 }

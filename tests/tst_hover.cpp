@@ -67,6 +67,10 @@ private slots:
             << "enter click menu" << false << false << true << false << false;
         QTest::newRow("closed, entered again clears pinned")
             << "enter click done enter" << true << true << false << false << false;
+        // The popup was closed while the cursor stayed on the circle (Alt+F4, say): a click
+        // there opens it again, pinned, instead of checking the item of a hidden popup.
+        QTest::newRow("closed under the cursor, click")
+            << "enter click close click" << true << true << true << false << true;
         QTest::newRow("idle, menu item") << "menu" << true << true << true << false << true;
         QTest::newRow("menu item, leave circle and popup")
             << "menu leave-out popup-out" << true << true << true << false << true;
