@@ -206,84 +206,84 @@ void TMainForm::BuildLayout()
         BoardImage1->Picture().LoadFromData(photo.readAll());
     });
 
-    for (const HighlightSpec &spec : kHighlights) {
+    for (const HighlightSpec &row : kHighlights) {
         auto *h = new TBoardHighlight(BoardImage1);
-        h->setObjectName(QLatin1String(spec.name));
-        h->setGeometry(spec.bounds);
-        h->SetTitle(QString::fromUtf8(spec.title));
+        h->setObjectName(QLatin1String(row.name));
+        h->setGeometry(row.bounds);
+        h->SetTitle(QString::fromUtf8(row.title));
     }
 
     QFont bold = font();
     bold.setBold(true);
-    for (const PanelSpec &spec : kPanels) {
+    for (const PanelSpec &row : kPanels) {
         auto *p = new TRadioPanel(area);
-        p->setObjectName(QLatin1String(spec.name));
-        p->setGeometry(spec.bounds);
-        p->SetLines({QString::fromUtf8(spec.lines)});
-        p->OnEnter = bind(this, spec.onEnter);
+        p->setObjectName(QLatin1String(row.name));
+        p->setGeometry(row.bounds);
+        p->SetLines({QString::fromUtf8(row.lines)});
+        p->OnEnter = bind(this, row.onEnter);
     }
 
-    for (const ControlSpec &spec : kControls) {
-        auto *panel = Component<TRadioPanel>(QLatin1String(spec.panel));
-        const QString text = QString::fromUtf8(spec.text);
+    for (const ControlSpec &row : kControls) {
+        auto *panel = Component<TRadioPanel>(QLatin1String(row.panel));
+        const QString text = QString::fromUtf8(row.text);
         QWidget *w = nullptr;
-        switch (spec.kind) {
+        switch (row.kind) {
         case Kind::Label:
         case Kind::BoldLabel:
         case Kind::FixedLabel: {
             auto *l = new TLabel(panel);
             l->SetCaption(text);
-            if (spec.kind == Kind::BoldLabel)
+            if (row.kind == Kind::BoldLabel)
                 l->setFont(bold);
             w = l;
             break;
         }
         case Kind::Jumper: {
             auto *j = new TTwoJumper(panel);
-            j->SetOrientation(spec.orientation);
-            j->OnClick = bind(this, spec.onEvent);
+            j->SetOrientation(row.orientation);
+            j->OnClick = bind(this, row.onEvent);
             w = j;
             break;
         }
         case Kind::Edit: {
             auto *e = new TEdit(panel);
             e->SetText(text);
-            e->OnChange = bind(this, spec.onEvent);
+            e->OnChange = bind(this, row.onEvent);
             w = e;
             break;
         }
         case Kind::EditableBox:
         case Kind::ListBox: {
             auto *b =
-                new TComboBox(panel, spec.kind == Kind::EditableBox ? TComboBox::csDropDown
-                                                                    : TComboBox::csDropDownList);
+                new TComboBox(panel, row.kind == Kind::EditableBox ? TComboBox::csDropDown
+                                                                   : TComboBox::csDropDownList);
             b->addItems(text.split(QLatin1Char('|')));
             b->SetItemIndex(-1);
-            b->OnChange = bind(this, spec.onEvent);
+            b->OnChange = bind(this, row.onEvent);
             w = b;
             break;
         }
         }
-        w->setObjectName(QLatin1String(spec.name));
-        w->setGeometry(spec.bounds);
+        w->setObjectName(QLatin1String(row.name));
+        w->setGeometry(row.bounds);
         // Caption labels size themselves to their text in the window's font.
-        if (spec.kind == Kind::Label || spec.kind == Kind::BoldLabel)
+        if (row.kind == Kind::Label || row.kind == Kind::BoldLabel)
             w->adjustSize();
     }
 
     MainMenu1 = new QMenuBar(this);
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
     setMenuBar(MainMenu1);
-    for (const MenuSpec &spec : kMenu) {
-        const QString caption = QString::fromUtf8(spec.caption);
-        if (!*spec.parent) {
+    for (const MenuSpec &row : kMenu) {
+        const QString caption = QString::fromUtf8(row.caption);
+        if (!*row.parent) {
             QMenu *m = MainMenu1->addMenu(caption);
-            m->setObjectName(QLatin1String(spec.name));
+            m->setObjectName(QLatin1String(row.name));
             continue;
         }
-        QAction *a = Component<QMenu>(QLatin1String(spec.parent))->addAction(caption);
-        a->setObjectName(QLatin1String(spec.name));
-        connect(a, &QAction::triggered, this, [this, a, h = spec.onClick] { (this->*h)(a); });
+        QAction *a = Component<QMenu>(QLatin1String(row.parent))->addAction(caption);
+        a->setObjectName(QLatin1String(row.name));
+        connect(a, &QAction::triggered, this, [this, a, h = row.onClick] { (this->*h)(a); });
     }
 
     // The supporter: the maker's and the card's names; no host events are assigned.
@@ -297,9 +297,9 @@ void TMainForm::BuildLayout()
     SetSup->SetChangeButtons(true);
 
     // References, now that every component exists.
-    for (const HighlightSpec &spec : kHighlights)
-        Component<TBoardHighlight>(QLatin1String(spec.name))
-            ->SetRadioPanel(Component<TRadioPanel>(QLatin1String(spec.panel)));
+    for (const HighlightSpec &row : kHighlights)
+        Component<TBoardHighlight>(QLatin1String(row.name))
+            ->SetRadioPanel(Component<TRadioPanel>(QLatin1String(row.panel)));
     BoardImage1->SetMenu(MainMenu1);
 
     const auto fields = [this](auto &field, const char *name) {

@@ -226,17 +226,11 @@ bool TBoardHighlight::event(QEvent *e)
 
 void TBoardHighlight::mousePressEvent(QMouseEvent *e)
 {
-    if (e->button() == Qt::LeftButton)
-        m_pressed = true;
-    e->accept();
+    m_click.press(e);
 }
 
 void TBoardHighlight::mouseReleaseEvent(QMouseEvent *e)
 {
-    e->accept();
-    if (e->button() != Qt::LeftButton || !m_pressed)
-        return;
-    m_pressed = false;
-    if (rect().contains(e->position().toPoint()))
+    if (m_click.release(e, rect()))
         Click();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "events.h"
+#include "mouseclick.h"
 #include "popupform.h"
 #include "radiopanel.h"
 #include "tcolor.h"
@@ -126,5 +127,5 @@ private:
     bool m_popupActive = false;
 
     int m_tag = 0;
-    bool m_pressed = false;
+    TMouseClick m_click;
 };

@@ -282,17 +282,11 @@ void TTwoJumper::paintEvent(QPaintEvent *)
 
 void TTwoJumper::mousePressEvent(QMouseEvent *e)
 {
-    if (e->button() == Qt::LeftButton)
-        m_pressed = true;
-    e->accept();
+    m_click.press(e);
 }
 
 void TTwoJumper::mouseReleaseEvent(QMouseEvent *e)
 {
-    e->accept();
-    if (e->button() != Qt::LeftButton || !m_pressed)
-        return;
-    m_pressed = false;
-    if (rect().contains(e->position().toPoint()))
+    if (m_click.release(e, rect()))
         Click();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "events.h"
+#include "mouseclick.h"
 #include "tcolor.h"
 
 #include <QImage>
@@ -67,6 +68,6 @@ private:
     QImage m_oriented;
     bool m_swapPending = false;
     bool m_paintedOnce = false;
-    bool m_pressed = false;
+    TMouseClick m_click;
     int m_tag = 0;
 };

@@ -35,9 +35,10 @@ struct Header
     bool progressive = false;
 };
 
-// Plain C-style steps between setjmp and longjmp: no object with a destructor lives in
-// these frames, so the jump skips nothing that needs cleaning up.
-bool readHeader(const QByteArray &data, Header &h, char *message)
+// Reads the header and, unless scaleNum is 0, decodes the pixels at scaleNum/8 straight
+// into 32-bit RGB. Plain C-style steps between setjmp and longjmp: no object with a
+// destructor lives in this frame, so the jump skips nothing that needs cleaning up.
+bool runDecoder(const QByteArray &data, int scaleNum, Header &h, QImage *out, char *message)
 {
     jpeg_decompress_struct cinfo;
     ErrorManager err;
@@ -58,27 +59,10 @@ bool readHeader(const QByteArray &data, Header &h, char *message)
     h.height = int(cinfo.image_height);
     h.components = cinfo.num_components;
     h.progressive = jpeg_has_multiple_scans(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
-    return true;
-}
-
-bool decode(const QByteArray &data, int scaleNum, QImage *out, char *message)
-{
-    jpeg_decompress_struct cinfo;
-    ErrorManager err;
-    cinfo.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = onJpegError;
-    err.pub.output_message = onJpegMessage;
-    err.message[0] = 0;
-    if (setjmp(err.jump)) {
-        std::snprintf(message, JMSG_LENGTH_MAX, "%s", err.message);
+    if (scaleNum == 0) {
         jpeg_destroy_decompress(&cinfo);
-        return false;
+        return true;
     }
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char *>(data.constData()),
-                 static_cast<unsigned long>(data.size()));
-    jpeg_read_header(&cinfo, TRUE);
     cinfo.scale_num = static_cast<unsigned>(scaleNum);
     cinfo.scale_denom = 8;
     // libjpeg-turbo writes the 32-bit pixel layout that QImage::Format_RGB32 uses.
@@ -107,7 +91,7 @@ TJPEGImage::TJPEGImage(const QByteArray &data)
 {
     Header h;
     char message[JMSG_LENGTH_MAX] = {};
-    if (data.isEmpty() || !readHeader(data, h, message))
+    if (data.isEmpty() || !runDecoder(data, 0, h, nullptr, message))
         throw EPlatformError(
             QStringLiteral("JPEG error: %1")
                 .arg(message[0] ? QString::fromLatin1(message) : QStringLiteral("no image data")));
@@ -138,8 +122,9 @@ int TJPEGImage::ScaleFor(QSize atLeast) const
 QImage TJPEGImage::Decode(QSize atLeast) const
 {
     QImage img;
+    Header h;
     char message[JMSG_LENGTH_MAX] = {};
-    if (!decode(m_data, ScaleFor(atLeast), &img, message))
+    if (!runDecoder(m_data, ScaleFor(atLeast), h, &img, message))
         throw EPlatformError(QStringLiteral("JPEG error: %1").arg(QString::fromLatin1(message)));
     return img;
 }

@@ -2,6 +2,7 @@
 #include "boardhighlight.h"
 #include "boardimage.h"
 #include "messages.h"
+#include "paintcounter.h"
 #include "radiopanel.h"
 #include "twojumper.h"
 
@@ -47,20 +48,6 @@ QImage RenderOne(const TBoardHighlight &h, Ring ring, QImage img)
                                 ring == Bright);
     return img;
 }
-
-// Counts the paints a widget receives.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget *w) { w->installEventFilter(this); }
-    int count = 0;
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-};
 
 // A flat picture, so what lies under a circle is known exactly.
 class FlatGraphic : public TGraphic

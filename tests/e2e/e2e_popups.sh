@@ -6,10 +6,7 @@ source "$(dirname "$0")/lib.sh"
 e2e_start "$1"
 
 main=$(e2e_wait_window "Setup") || e2e_fail "no window titled Setup"
-help=$(e2e_wait_window "Help") || e2e_fail "the Help window did not open by itself"
-xdotool windowfocus --sync "$help" 2>/dev/null || true
-xdotool key --window "$help" Escape
-e2e_window_gone "Help" || e2e_fail "Escape did not close the Help window"
+e2e_close_help
 
 e2e_move 20 900
 e2e_geometry "$main"

@@ -5,11 +5,7 @@ source "$(dirname "$0")/lib.sh"
 e2e_start "$1"
 
 win=$(e2e_wait_window "Setup") || e2e_fail "no window titled Setup"
-# The Help window opens by itself over the middle; put it away first.
-help=$(e2e_wait_window "Help") || e2e_fail "the Help window did not open by itself"
-xdotool windowfocus --sync "$help" 2>/dev/null || true
-xdotool key --window "$help" Escape
-e2e_window_gone "Help" || e2e_fail "Escape did not close the Help window"
+e2e_close_help
 e2e_move 5 1000
 sleep 0.5
 e2e_geometry "$win"

@@ -69,6 +69,16 @@ e2e_window_gone() {
     return 1
 }
 
+# The Help window opens by itself over the middle of the main window: waits for it and
+# puts it away with Escape.
+e2e_close_help() {
+    local help
+    help=$(e2e_wait_window "Help") || e2e_fail "the Help window did not open by itself"
+    xdotool windowfocus --sync "$help" 2>/dev/null || true
+    xdotool key --window "$help" Escape
+    e2e_window_gone "Help" || e2e_fail "Escape did not close the Help window"
+}
+
 e2e_shot() {
     import -window root "$E2E_SHOTS/${E2E_NAME}-$1.png" 2>/dev/null
 }
