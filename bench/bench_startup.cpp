@@ -10,18 +10,22 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-// Runs the loop until the application's idle hook has fired and detached itself.
+// Runs the loop until the application's idle hook has fired and detached itself. The
+// loop must really wait for the idle moment to come, as it does in the program.
 void runToFirstIdle(TApplication &app)
 {
+    QTimer wake;
+    wake.start(50);
     QElapsedTimer guard;
     guard.start();
     while (app.hasOnIdle() && guard.elapsed() < 10000)
-        app.processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 void BM_MainWindowToFirstIdle(benchmark::State &state)
@@ -42,25 +46,33 @@ void BM_MainWindowToFirstIdle(benchmark::State &state)
 }
 BENCHMARK(BM_MainWindowToFirstIdle)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// A plain Qt main window with the same menu and the photograph as a 400 x 400 picture.
+std::unique_ptr<QMainWindow> makeBareWindow()
+{
+    InitAppResources();
+    auto window = std::make_unique<QMainWindow>();
+    window->setWindowTitle(QStringLiteral("Setup"));
+    QMenu *file = window->menuBar()->addMenu(QStringLiteral("&File"));
+    file->addAction(QStringLiteral("&Exit"));
+    QMenu *settings = window->menuBar()->addMenu(QStringLiteral("&Settings"));
+    for (int i = 0; i < 10; ++i)
+        settings->addAction(QStringLiteral("Item %1").arg(i));
+    QMenu *help = window->menuBar()->addMenu(QStringLiteral("&Help"));
+    help->addAction(QStringLiteral("H&ow to use this program"));
+    help->addAction(QStringLiteral("&Technical Support"));
+    auto *picture = new QLabel(window.get());
+    // QImage, not QPixmap: the pixmap cache would skip the decode after the first run.
+    picture->setPixmap(QPixmap::fromImage(QImage(QStringLiteral(":/card.jpg")))
+                           .scaled(400, 400, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    window->setCentralWidget(picture);
+    return window;
+}
+
 void BM_BareQtWindowToFirstIdle(benchmark::State &state)
 {
     auto &app = *TApplication::instance();
-    InitAppResources();
     for (auto _ : state) {
-        auto window = std::make_unique<QMainWindow>();
-        window->setWindowTitle(QStringLiteral("Setup"));
-        QMenu *file = window->menuBar()->addMenu(QStringLiteral("&File"));
-        file->addAction(QStringLiteral("&Exit"));
-        QMenu *settings = window->menuBar()->addMenu(QStringLiteral("&Settings"));
-        for (int i = 0; i < 10; ++i)
-            settings->addAction(QStringLiteral("Item %1").arg(i));
-        QMenu *help = window->menuBar()->addMenu(QStringLiteral("&Help"));
-        help->addAction(QStringLiteral("H&ow to use this program"));
-        help->addAction(QStringLiteral("&Technical Support"));
-        auto *picture = new QLabel(window.get());
-        picture->setPixmap(QPixmap(QStringLiteral(":/card.jpg"))
-                               .scaled(400, 400, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-        window->setCentralWidget(picture);
+        auto window = makeBareWindow();
         window->show();
         bool idle = false;
         app.setOnIdle([&idle, &app](bool &) {
@@ -79,6 +91,30 @@ BENCHMARK(BM_BareQtWindowToFirstIdle)->Unit(benchmark::kMillisecond)->Iterations
 
 } // namespace
 
+// One start-up to the first idle moment and a little beyond, for a peak-memory reading
+// with /usr/bin/time -v: --probe=full for the program's window, --probe=bare for Qt's.
+int probe(TApplication &app, const QByteArray &which)
+{
+    std::unique_ptr<QWidget> window;
+    if (which == "full") {
+        auto form = std::make_unique<TMainForm>();
+        TScreen::SetMainForm(form.get());
+        window = std::move(form);
+    } else {
+        window = makeBareWindow();
+        app.setOnIdle([&app](bool &) { app.clearOnIdle(); });
+    }
+    window->show();
+    runToFirstIdle(app);
+    QElapsedTimer t;
+    t.start();
+    QTimer wake;
+    wake.start(50);
+    while (t.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -86,6 +122,9 @@ int main(int argc, char **argv)
     TApplication app(argc, argv);
     // Error boxes would wait for a person.
     SetErrorReporter([](const QString &m) { qWarning("error: %s", qPrintable(m)); });
+    for (int i = 1; i < argc; ++i)
+        if (QByteArray(argv[i]).startsWith("--probe="))
+            return probe(app, QByteArray(argv[i]).mid(8));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

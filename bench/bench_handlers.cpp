@@ -1,0 +1,48 @@
+// What a user waits on inside a popup: one paint of a jumper, and typing an address
+// that sets the five address jumpers.
+#include "application.h"
+#include "mainform.h"
+#include "radiopanel.h"
+#include "twojumper.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void BM_JumperPaint(benchmark::State &state)
+{
+    TTwoJumper jumper;
+    jumper.SetOrientation(TOrientationType(state.range(0)));
+    bool closed = false;
+    for (auto _ : state) {
+        jumper.SetClosed(closed = !closed);
+        benchmark::DoNotOptimize(jumper.RenderPicture().constBits());
+    }
+}
+BENCHMARK(BM_JumperPaint)->Arg(otUp)->Arg(otLeft)->Unit(benchmark::kMicrosecond);
+
+void BM_TypeAddress(benchmark::State &state)
+{
+    TMainForm form;
+    form.BasePanelEnter(form.BasePanel);
+    const QString texts[] = {QStringLiteral("3F8"), QStringLiteral("300"), QStringLiteral("2A0"),
+                             QStringLiteral("x1")};
+    size_t i = 0;
+    for (auto _ : state) {
+        form.BaseEdit->SetText(texts[i++ % std::size(texts)]);
+        benchmark::DoNotOptimize(form.BaseJumpers[0]->Closed());
+    }
+}
+BENCHMARK(BM_TypeAddress)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    TApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

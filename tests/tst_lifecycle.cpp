@@ -1,0 +1,87 @@
+// The program's whole life in one run: start, the first idle moment, the Help window
+// opening by itself, its Start button, every popup opened and closed, and the end. Also
+// the run that the leak check watches under valgrind.
+#include "application.h"
+#include "boardhighlight.h"
+#include "boardimage.h"
+#include "cursor.h"
+#include "helpform.h"
+#include "mainform.h"
+#include "menuitem.h"
+#include "messages.h"
+#include "popupform.h"
+#include "setupsupporter.h"
+
+#include <QPushButton>
+#include <QtTest>
+
+class TestLifecycle : public QObject
+{
+    Q_OBJECT
+private slots:
+    void wholeRun()
+    {
+        QStringList errors;
+        SetErrorReporter([&errors](const QString &m) { errors << m; });
+        auto form = std::make_unique<TMainForm>();
+        TScreen::SetMainForm(form.get());
+        form->resize(1000, 700);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        TApplication::instance()->DoIdle();
+
+        // The Help window opens on the timer's first tick; Start opens the first circle.
+        THelpForm *help = form->SetSup->HelpForm();
+        QVERIFY(help);
+        QTRY_VERIFY(help->isVisible());
+        help->StartButton->click();
+        QVERIFY(!help->isVisible());
+        QVERIFY(form->BaseHighlight->Popup());
+        QTRY_VERIFY(form->BaseHighlight->Popup()->isVisible());
+        form->BaseHighlight->Popup()->DoneButton->click();
+
+        // Every circle: hovered and left (closes), then opened and closed from the menu.
+        SetCursorPosOverride(QPoint(-100, -100));
+        const QList<TMenuItem *> items = form->findChildren<TMenuItem *>();
+        QCOMPARE(items.size(), 10);
+        for (QObject *c : form->BoardImage1->children()) {
+            auto *h = qobject_cast<TBoardHighlight *>(c);
+            if (!h)
+                continue;
+            SendMessage(h, CM_MOUSEENTER);
+            SendMessage(h, CM_MOUSELEAVE);
+            QVERIFY(!h->Lit());
+        }
+        for (TMenuItem *item : items) {
+            item->trigger();
+            QVERIFY(item->Checked());
+            item->trigger();
+            QVERIFY(!item->Checked());
+        }
+        SetCursorPosOverride(std::nullopt);
+
+        int popups = 0;
+        for (TForm *f : TScreen::Forms())
+            if (auto *p = qobject_cast<TPopupForm *>(f)) {
+                ++popups;
+                QVERIFY(!p->isVisible());
+            }
+        QCOMPARE(popups, 10); // the two IRQ circles share one
+
+        // File > Exit ends the program; everything goes with the main window.
+        form->Exit2->trigger();
+        form.reset();
+        QCOMPARE(TScreen::FormCount(), 0);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1String("; "))));
+        SetErrorReporter({});
+    }
+};
+
+int main(int argc, char **argv)
+{
+    TApplication app(argc, argv);
+    TestLifecycle tc;
+    return QTest::qExec(&tc, argc, argv);
+}
+
+#include "tst_lifecycle.moc"
