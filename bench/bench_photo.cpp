@@ -29,6 +29,18 @@ void BM_OpenPhotoAtDrawnSize(benchmark::State &state)
 }
 BENCHMARK(BM_OpenPhotoAtDrawnSize)->Unit(benchmark::kMillisecond);
 
+// The DCT-scaled decode alone, without the resampling to 400 x 400.
+void BM_DecodePhotoAtDrawnScale(benchmark::State &state)
+{
+    const QByteArray data = photo();
+    for (auto _ : state) {
+        TJPEGImage jpeg(data);
+        QImage img = jpeg.Decode(QSize(400, 400));
+        benchmark::DoNotOptimize(img.constBits());
+    }
+}
+BENCHMARK(BM_DecodePhotoAtDrawnScale)->Unit(benchmark::kMillisecond);
+
 void BM_DecodePhotoFullSize(benchmark::State &state)
 {
     const QByteArray data = photo();
