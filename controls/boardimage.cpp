@@ -227,12 +227,22 @@ void TBoardImage::DrawPicture(QPainter &painter)
 
 QImage TBoardImage::RenderArea(const QRect &area)
 {
-    QImage img(area.size(), QImage::Format_RGB32);
+    // Drawn at the screen's pixel density, so the picture is asked for the size the
+    // screen paints use and is decoded only once; then brought to logical pixels.
+    const qreal dpr = devicePixelRatioF();
+    QImage img(area.size() * dpr, QImage::Format_RGB32);
+    img.setDevicePixelRatio(dpr);
     img.fill(toQColor(clBtnFace));
     if (area.isEmpty())
         return img;
-    QPainter painter(&img);
-    painter.translate(-area.topLeft());
-    DrawPicture(painter);
+    {
+        QPainter painter(&img);
+        painter.translate(-area.topLeft());
+        DrawPicture(painter);
+    }
+    if (dpr != 1.0) {
+        img = img.scaled(area.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        img.setDevicePixelRatio(1.0);
+    }
     return img;
 }
