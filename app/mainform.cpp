@@ -1,8 +1,6 @@
 #include "mainform.h"
 #include "application.h"
 #include "appresources.h"
-#include "boardimage.h"
-#include "errors.h"
 #include "helpform.h"
 #include "pciform.h"
 #include "setupsupporter.h"
@@ -10,10 +8,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFile>
-#include <QGuiApplication>
-#include <QMenuBar>
-#include <QScreen>
 
 TMainForm::TMainForm(QWidget *parent)
     : TForm(parent)
