@@ -1,4 +1,5 @@
 // The main window's handlers that turn entered values into jumper positions and back.
+#include "classname.h"
 #include "mainform.h"
 #include "radiopanel.h"
 #include "twojumper.h"
@@ -38,13 +39,6 @@ bool parseHex(const QString &text, quint32 &value)
 QString hexText(quint32 v)
 {
     return QString::number(v, 16).toUpper();
-}
-
-// Exactly this class, not a descendant: the handlers were written for these controls.
-template <typename T> T *exactly(QObject *o, const char *className)
-{
-    return o && qstrcmp(o->metaObject()->className(), className) == 0 ? static_cast<T *>(o)
-                                                                      : nullptr;
 }
 
 } // namespace
@@ -121,7 +115,7 @@ void TMainForm::IRQPanelEnter(QObject *)
 
 void TMainForm::IRQJumperClick(QObject *Sender)
 {
-    auto *j = exactly<TTwoJumper>(Sender, "TTwoJumper");
+    auto *j = AsClass<TTwoJumper>(Sender, "TTwoJumper");
     if (!j)
         return;
     IRQBox->SetItemIndex(j->Closed() ? j->tag() : 0);
@@ -173,7 +167,7 @@ void TMainForm::B485Click(QObject *)
 // of another class, a tag outside the tables or an unfilled pair does nothing.
 void TMainForm::FilterCheckClick(QObject *Sender)
 {
-    auto *box = exactly<TCheckBox>(Sender, "TCheckBox");
+    auto *box = AsClass<TCheckBox>(Sender, "TCheckBox");
     if (!box)
         return;
     const int i = box->tag();
@@ -184,7 +178,7 @@ void TMainForm::FilterCheckClick(QObject *Sender)
 
 void TMainForm::TwoJumperClick(QObject *Sender)
 {
-    auto *jumper = exactly<TTwoJumper>(Sender, "TTwoJumper");
+    auto *jumper = AsClass<TTwoJumper>(Sender, "TTwoJumper");
     if (!jumper)
         return;
     const int i = jumper->tag();

@@ -1,6 +1,5 @@
 #include "mainform.h"
 #include "application.h"
-#include "appresources.h"
 #include "helpform.h"
 #include "pciform.h"
 #include "setupsupporter.h"
@@ -12,7 +11,6 @@
 TMainForm::TMainForm(QWidget *parent)
     : TForm(parent)
 {
-    InitAppResources();
     setObjectName(QStringLiteral("MainForm"));
     SetCaption(QStringLiteral("Setup"));
     QPalette pal = client()->palette();

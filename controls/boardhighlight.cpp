@@ -1,5 +1,6 @@
 #include "boardhighlight.h"
 #include "boardimage.h"
+#include "classname.h"
 #include "messages.h"
 #include "rounding.h"
 
@@ -10,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -28,11 +28,6 @@ constexpr RingLook kRingLooks[] = {
     {clYellow, 0.5f, 0.75f, 1.0f}, // htSettings
     {clRed, 0.5f, 0.75f, 1.0f},    // htCalibration
 };
-
-bool IsClass(const QObject *o, const char *name)
-{
-    return o && std::strcmp(o->metaObject()->className(), name) == 0;
-}
 
 // One blended channel, rounded with halves to even and kept in a byte.
 inline quint32 Blend(quint32 p, float inv, quint32 c, float w)

@@ -2,15 +2,10 @@
 
 #include "boardhighlight.h"
 
+#include "classname.h"
+
 #include <QObject>
 #include <QPointer>
-#include <cstring>
-
-// Class tests compare the exact class name, so a derived class does not pass.
-inline bool IsClass(const QObject *o, const char *name)
-{
-    return o && std::strcmp(o->metaObject()->className(), name) == 0;
-}
 
 // The caption of the group menu that holds the items of a highlight type.
 inline QString GroupCaption(THighlightType t)

@@ -191,7 +191,6 @@ void TBoardImage::SetupStart(TMessage &msg)
 
 void TBoardImage::paintEvent(QPaintEvent *)
 {
-    ++m_paintCount;
     if (!m_positionRecorded) {
         m_designLeft = x();
         m_designTop = y();

@@ -73,9 +73,6 @@ public:
     // coordinates), in 32-bit RGB: what lies under a child at that place.
     QImage RenderArea(const QRect &area);
 
-    // Counts paints; tests use it to see that a setter did not ask for one.
-    int PaintCount() const { return m_paintCount; }
-
     Q_DISABLE_COPY_MOVE(TBoardImage)
 
 protected:
@@ -105,6 +102,5 @@ private:
     bool m_autoSize = true;
     TAlign m_align = alNone;
     int m_tag = 0;
-    int m_paintCount = 0;
     QPointer<QWidget> m_watchedParent;
 };

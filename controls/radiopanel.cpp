@@ -1,10 +1,9 @@
 #include "radiopanel.h"
+#include "classname.h"
 #include "twojumper.h"
 
 #include <QApplication>
 #include <QPainter>
-
-#include <cstring>
 
 TRadioPanel::TRadioPanel(QWidget *parent)
     : QWidget(parent)
@@ -49,7 +48,7 @@ void TRadioPanel::SelectJumper(TTwoJumper *J)
     const QObjectList kids = children();
     for (QObject *o : kids) {
         // Exactly the jumper class: a derived jumper keeps its own state.
-        if (std::strcmp(o->metaObject()->className(), "TTwoJumper") != 0)
+        if (!IsClass(o, "TTwoJumper"))
             continue;
         auto *jumper = static_cast<TTwoJumper *>(o);
         if (jumper == J) {

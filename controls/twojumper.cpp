@@ -1,4 +1,5 @@
 #include "twojumper.h"
+#include "classname.h"
 #include "radiopanel.h"
 #include "rounding.h"
 
@@ -6,14 +7,8 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
-
-bool IsClass(const QObject *o, const char *name)
-{
-    return o && std::strcmp(o->metaObject()->className(), name) == 0;
-}
 
 bool IsVertical(TOrientationType o)
 {

@@ -12,16 +12,6 @@ class QMenuBar;
 // Where a form goes when it is first shown.
 enum class TPosition { poDesigned, poDefaultPosOnly, poMainFormCenter };
 
-// The component tag that layout data and handlers store on any object.
-inline int Tag(const QObject *o)
-{
-    return o ? o->property("Tag").toInt() : 0;
-}
-inline void SetTag(QObject *o, int tag)
-{
-    o->setProperty("Tag", tag);
-}
-
 // A top-level window of the program. Controls are placed on its client area,
 // client(); its Width and Height are the outer size, frame included.
 class TForm : public QMainWindow

@@ -4,6 +4,7 @@
 #include "errors.h"
 #include "mainform.h"
 #include "messages.h"
+#include "paintcounter.h"
 
 #include <QFile>
 #include <QPainter>
@@ -223,20 +224,21 @@ private slots:
         QWidget host;
         host.resize(400, 400);
         TBoardImage img(&host);
+        PaintCounter paints(&img);
         img.Picture().SetGraphic(std::make_unique<FlatGraphic>(50, 50));
         host.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host));
-        QTRY_VERIFY(img.PaintCount() > 0);
+        QTRY_VERIFY(paints.count > 0);
         QTest::qWait(50);
-        const int before = img.PaintCount();
+        const int before = paints.count;
         img.SetStretch(false);
         img.SetCenter(false);
         img.SetTransparent(false);
         img.SetScale(true);
         QTest::qWait(50);
-        QCOMPARE(img.PaintCount(), before);
+        QCOMPARE(paints.count, before);
         img.SetStretch(true);
-        QTRY_VERIFY(img.PaintCount() > before);
+        QTRY_VERIFY(paints.count > before);
     }
 
     void setupStartWithoutFirstDoesNothing()

@@ -328,9 +328,10 @@ private slots:
         board.SetMenu(&menu);
         auto *hidden = new TBoardHighlight(&board);
         hidden->hide();
+        PaintCounter paints(&board);
         board.show();
         QVERIFY(QTest::qWaitForWindowExposed(&board));
-        QTRY_VERIFY(board.PaintCount() > 0);
+        QTRY_VERIFY(paints.count > 0);
         QVERIFY(!hidden->Prepared());
         QVERIFY(hidden->DimRing().isNull());
         QVERIFY(hidden->BoardMenu() == nullptr);
