@@ -1,8 +1,8 @@
 // The main window's handlers that turn entered values into jumper positions and back.
-#include "classname.h"
-#include "mainform.h"
-#include "radiopanel.h"
-#include "twojumper.h"
+#include <app/mainform.h>
+#include <controls/radiopanel.h>
+#include <controls/twojumper.h>
+#include <platform/classname.h>
 
 namespace {
 

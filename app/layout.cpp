@@ -1,14 +1,14 @@
 // The main window's layout: every component with its values, in layout order. The
 // references between components are set once all of them exist.
-#include "application.h"
-#include "appresources.h"
-#include "boardhighlight.h"
-#include "boardimage.h"
-#include "errors.h"
-#include "mainform.h"
-#include "radiopanel.h"
-#include "setupsupporter.h"
-#include "twojumper.h"
+#include <app/appresources.h>
+#include <app/mainform.h>
+#include <controls/boardhighlight.h>
+#include <controls/boardimage.h>
+#include <controls/radiopanel.h>
+#include <controls/twojumper.h>
+#include <platform/application.h>
+#include <platform/errors.h>
+#include <supporter/setupsupporter.h>
 
 #include <QFile>
 #include <QMenu>

@@ -1,5 +1,5 @@
-#include "application.h"
-#include "mainform.h"
+#include <app/mainform.h>
+#include <platform/application.h>
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,9 +1,9 @@
-#include "mainform.h"
-#include "application.h"
-#include "helpform.h"
-#include "pciform.h"
-#include "setupsupporter.h"
-#include "techform.h"
+#include <app/mainform.h>
+#include <platform/application.h>
+#include <supporter/helpform.h>
+#include <supporter/pciform.h>
+#include <supporter/setupsupporter.h>
+#include <supporter/techform.h>
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "forms.h"
+#include <platform/forms.h>
 
-#include "stdctrls.h"
+#include <platform/stdctrls.h>
 
 #include <QList>
 

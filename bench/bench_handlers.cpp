@@ -1,9 +1,9 @@
 // What a user waits on inside a popup: one paint of a jumper, and typing an address
 // that sets the five address jumpers.
-#include "application.h"
-#include "mainform.h"
-#include "radiopanel.h"
-#include "twojumper.h"
+#include <app/mainform.h>
+#include <controls/radiopanel.h>
+#include <controls/twojumper.h>
+#include <platform/application.h>
 
 #include <benchmark/benchmark.h>
 

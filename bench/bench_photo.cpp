@@ -1,7 +1,7 @@
 // Opening the card photograph: header, decode at the chosen DCT scale and scale to the
 // drawn 400 x 400, against a decode of the same file at full size.
-#include "appresources.h"
-#include "picture.h"
+#include <app/appresources.h>
+#include <platform/picture.h>
 
 #include <QFile>
 #include <QGuiApplication>

@@ -1,11 +1,11 @@
 // Opening a circle's popup: the first time (the window, its controls and the panel
 // move) and again after it was closed (the window is only shown).
 
-#include "boardhighlight.h"
-#include "boardimage.h"
-#include "forms.h"
-#include "popupform.h"
-#include "radiopanel.h"
+#include <controls/boardhighlight.h>
+#include <controls/boardimage.h>
+#include <controls/popupform.h>
+#include <controls/radiopanel.h>
+#include <platform/forms.h>
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 // The cost of the circles' first paint: three rings for each of the eleven circles of
 // the main window, over the card photograph drawn at 400 x 400.
-#include "appresources.h"
-#include "boardhighlight.h"
-#include "boardimage.h"
+#include <app/appresources.h>
+#include <controls/boardhighlight.h>
+#include <controls/boardimage.h>
 
 #include <QApplication>
 #include <QFile>

@@ -1,9 +1,9 @@
 // Start-up cost: the main window created, shown and run to its first idle moment (the
 // supporter's set-up included), against a bare Qt main window with a 400 x 400 picture
 // and the same menu, measured in the same run.
-#include "application.h"
-#include "appresources.h"
-#include "mainform.h"
+#include <app/appresources.h>
+#include <app/mainform.h>
+#include <platform/application.h>
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "boardhighlight.h"
-#include "boardimage.h"
-#include "classname.h"
-#include "messages.h"
-#include "rounding.h"
+#include <controls/boardhighlight.h>
+#include <controls/boardimage.h>
+#include <platform/classname.h>
+#include <platform/messages.h>
+#include <platform/rounding.h>
 
 #include <QMouseEvent>
 #include <QPaintEngine>

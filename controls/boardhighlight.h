@@ -1,10 +1,10 @@
 #pragma once
 
-#include "events.h"
-#include "mouseclick.h"
-#include "popupform.h"
-#include "radiopanel.h"
-#include "tcolor.h"
+#include <controls/popupform.h>
+#include <controls/radiopanel.h>
+#include <platform/events.h>
+#include <platform/mouseclick.h>
+#include <platform/tcolor.h>
 
 #include <QImage>
 #include <QMenuBar>

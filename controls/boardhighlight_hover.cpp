@@ -1,9 +1,9 @@
-#include "boardhighlight.h"
-#include "boardhighlight_p.h"
-#include "cursor.h"
-#include "messages.h"
-#include "popupform.h"
-#include "radiopanel.h"
+#include <controls/boardhighlight.h>
+#include <controls/boardhighlight_p.h>
+#include <controls/popupform.h>
+#include <controls/radiopanel.h>
+#include <platform/cursor.h>
+#include <platform/messages.h>
 
 namespace {
 

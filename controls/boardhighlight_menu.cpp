@@ -1,8 +1,8 @@
-#include "boardhighlight.h"
-#include "boardhighlight_p.h"
-#include "menuitem.h"
-#include "messages.h"
-#include "popupform.h"
+#include <controls/boardhighlight.h>
+#include <controls/boardhighlight_p.h>
+#include <controls/popupform.h>
+#include <platform/menuitem.h>
+#include <platform/messages.h>
 
 #include <QMenu>
 #include <QMenuBar>

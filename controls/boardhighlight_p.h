@@ -1,8 +1,8 @@
 #pragma once
 
-#include "boardhighlight.h"
+#include <controls/boardhighlight.h>
 
-#include "classname.h"
+#include <platform/classname.h>
 
 #include <QObject>
 #include <QPointer>

@@ -1,9 +1,9 @@
-#include "anchors.h"
-#include "boardhighlight.h"
-#include "boardhighlight_p.h"
-#include "boardimage.h"
-#include "popupform.h"
-#include "radiopanel.h"
+#include <controls/boardhighlight.h>
+#include <controls/boardhighlight_p.h>
+#include <controls/boardimage.h>
+#include <controls/popupform.h>
+#include <controls/radiopanel.h>
+#include <platform/anchors.h>
 
 #include <QPlainTextEdit>
 #include <QPushButton>

@@ -1,10 +1,10 @@
-#include "boardimage.h"
-#include "boardhighlight.h"
-#include "errors.h"
-#include "forms.h"
-#include "messages.h"
-#include "rounding.h"
-#include "tcolor.h"
+#include <controls/boardhighlight.h>
+#include <controls/boardimage.h>
+#include <platform/errors.h>
+#include <platform/forms.h>
+#include <platform/messages.h>
+#include <platform/rounding.h>
+#include <platform/tcolor.h>
 
 #include <QEvent>
 #include <QMenuBar>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "boardhighlight.h"
-#include "picture.h"
+#include <controls/boardhighlight.h>
+#include <platform/picture.h>
 
 #include <QMenuBar>
 #include <QPointer>

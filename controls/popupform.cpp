@@ -1,8 +1,8 @@
-#include "popupform.h"
-#include "anchors.h"
-#include "boardhighlight.h"
-#include "cursor.h"
-#include "messages.h"
+#include <controls/boardhighlight.h>
+#include <controls/popupform.h>
+#include <platform/anchors.h>
+#include <platform/cursor.h>
+#include <platform/messages.h>
 
 #include <QPlainTextEdit>
 #include <QPushButton>

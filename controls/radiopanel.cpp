@@ -1,6 +1,6 @@
-#include "radiopanel.h"
-#include "classname.h"
-#include "twojumper.h"
+#include <controls/radiopanel.h>
+#include <controls/twojumper.h>
+#include <platform/classname.h>
 
 #include <QApplication>
 #include <QPainter>

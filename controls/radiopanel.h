@@ -1,8 +1,8 @@
 #pragma once
 
-#include "anchors.h"
-#include "events.h"
-#include "tcolor.h"
+#include <platform/anchors.h>
+#include <platform/events.h>
+#include <platform/tcolor.h>
 
 #include <QPointer>
 #include <QStringList>

@@ -1,7 +1,7 @@
-#include "twojumper.h"
-#include "classname.h"
-#include "radiopanel.h"
-#include "rounding.h"
+#include <controls/radiopanel.h>
+#include <controls/twojumper.h>
+#include <platform/classname.h>
+#include <platform/rounding.h>
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "events.h"
-#include "mouseclick.h"
-#include "tcolor.h"
+#include <platform/events.h>
+#include <platform/mouseclick.h>
+#include <platform/tcolor.h>
 
 #include <QImage>
 #include <QWidget>

@@ -2,9 +2,9 @@
 // the scan of installed cards must never read or write past its record table, nor
 // hand the host anything but the maker's records inside it.
 
-#include "cardscan.h"
-#include "errors.h"
-#include "registry.h"
+#include <platform/errors.h>
+#include <platform/registry.h>
+#include <supporter/cardscan.h>
 
 #include <QByteArray>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "rtfreader.h"
+#include <platform/rtfreader.h>
 
 #include <QByteArray>
 #include <QGuiApplication>

@@ -1,5 +1,5 @@
-#include "anchors.h"
-#include "forms.h"
+#include <platform/anchors.h>
+#include <platform/forms.h>
 
 #include <QEvent>
 #include <QPointer>

@@ -1,5 +1,5 @@
-#include "application.h"
-#include "errors.h"
+#include <platform/application.h>
+#include <platform/errors.h>
 
 #include <QAbstractEventDispatcher>
 #include <QMessageBox>

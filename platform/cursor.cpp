@@ -1,4 +1,4 @@
-#include "cursor.h"
+#include <platform/cursor.h>
 
 #include <QCursor>
 

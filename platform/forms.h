@@ -1,6 +1,6 @@
 #pragma once
 
-#include "events.h"
+#include <platform/events.h>
 
 #include <QList>
 #include <QMainWindow>

@@ -1,4 +1,4 @@
-#include "hivefile.h"
+#include <platform/hivefile.h>
 
 #include <QFile>
 #include <QStringDecoder>

@@ -1,4 +1,4 @@
-#include "menuitem.h"
+#include <platform/menuitem.h>
 
 TMenuItem::TMenuItem(QObject *owner)
     : QAction(owner)

@@ -1,5 +1,5 @@
-#include "picture.h"
-#include "errors.h"
+#include <platform/errors.h>
+#include <platform/picture.h>
 
 #include <QFile>
 #include <QPainter>

@@ -1,7 +1,7 @@
-#include "registry.h"
+#include <platform/registry.h>
 
-#include "errors.h"
-#include "hivefile.h"
+#include <platform/errors.h>
+#include <platform/hivefile.h>
 
 #include <QHash>
 

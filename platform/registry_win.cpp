@@ -1,8 +1,8 @@
 #ifdef _WIN32
 
-#include "registry.h"
+#include <platform/registry.h>
 
-#include "errors.h"
+#include <platform/errors.h>
 
 // Windows: the real registry, opened for reading only.
 

@@ -1,5 +1,5 @@
-#include "stdctrls.h"
-#include "errors.h"
+#include <platform/errors.h>
+#include <platform/stdctrls.h>
 
 TLabel::TLabel(QWidget *parent)
     : QLabel(parent)

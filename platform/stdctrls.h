@@ -1,7 +1,7 @@
 #pragma once
 
-#include "events.h"
-#include "tcolor.h"
+#include <platform/events.h>
+#include <platform/tcolor.h>
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
-#include "setupsupporter.h"
+#include <supporter/setupsupporter.h>
 
-#include "errors.h"
-#include "msgbox.h"
+#include <platform/errors.h>
+#include <platform/msgbox.h>
 
 #include <QComboBox>
 #include <QPushButton>

@@ -1,6 +1,6 @@
-#include "cardscan.h"
+#include <supporter/cardscan.h>
 
-#include "registry.h"
+#include <platform/registry.h>
 
 #include <QtEndian>
 

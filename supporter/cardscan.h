@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pciconfig.h"
+#include <supporter/pciconfig.h>
 
 #include <QString>
 

@@ -1,7 +1,6 @@
-#include "helpform.h"
+#include <supporter/helpform.h>
 
-#include "boardimage.h"
-#include "messages.h"
+#include <platform/messages.h>
 
 #include <QLabel>
 #include <QPushButton>

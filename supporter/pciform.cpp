@@ -1,4 +1,4 @@
-#include "pciform.h"
+#include <supporter/pciform.h>
 
 TPCIForm::TPCIForm(QWidget *owner)
     : TForm(owner)

@@ -1,18 +1,18 @@
-#include "setupsupporter.h"
+#include <supporter/setupsupporter.h>
 
-#include "anchors.h"
-#include "application.h"
-#include "cardscan.h"
-#include "errors.h"
-#include "forms.h"
-#include "helpform.h"
-#include "messages.h"
-#include "pciform.h"
-#include "rounding.h"
-#include "rtfreader.h"
-#include "tcolor.h"
-#include "techform.h"
-#include "timerwindow.h"
+#include <platform/anchors.h>
+#include <platform/application.h>
+#include <platform/errors.h>
+#include <platform/forms.h>
+#include <platform/messages.h>
+#include <platform/rounding.h>
+#include <platform/rtfreader.h>
+#include <platform/tcolor.h>
+#include <supporter/cardscan.h>
+#include <supporter/helpform.h>
+#include <supporter/pciform.h>
+#include <supporter/techform.h>
+#include <supporter/timerwindow.h>
 
 #include <QCoreApplication>
 #include <QLabel>

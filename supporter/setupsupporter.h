@@ -1,7 +1,7 @@
 #pragma once
 
-#include "events.h"
-#include "pciconfig.h"
+#include <platform/events.h>
+#include <supporter/pciconfig.h>
 
 #include <QList>
 #include <QObject>

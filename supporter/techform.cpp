@@ -1,4 +1,4 @@
-#include "techform.h"
+#include <supporter/techform.h>
 
 TTechForm::TTechForm(QWidget *owner)
     : TForm(owner)

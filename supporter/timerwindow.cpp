@@ -1,6 +1,6 @@
-#include "timerwindow.h"
+#include <supporter/timerwindow.h>
 
-#include "messages.h"
+#include <platform/messages.h>
 
 #include <QTimerEvent>
 

@@ -3,13 +3,13 @@
 // A small board for the highlight tests: a main window with a menu bar ("&File",
 // "&Help") and a board image at (222, 66) that holds circles and hidden option panels.
 
-#include "boardhighlight.h"
-#include "boardimage.h"
-#include "cursor.h"
-#include "forms.h"
-#include "messages.h"
-#include "popupform.h"
-#include "radiopanel.h"
+#include <controls/boardhighlight.h>
+#include <controls/boardimage.h>
+#include <controls/popupform.h>
+#include <controls/radiopanel.h>
+#include <platform/cursor.h>
+#include <platform/forms.h>
+#include <platform/messages.h>
 
 #include <QCoreApplication>
 #include <QMenu>

@@ -3,10 +3,10 @@
 // A small main window for the supporter's tests: a form with an optional menu bar,
 // registered as the application's main window, owning a supporter with the card's names.
 
-#include "application.h"
-#include "forms.h"
-#include "msgbox.h"
-#include "setupsupporter.h"
+#include <platform/application.h>
+#include <platform/forms.h>
+#include <platform/msgbox.h>
+#include <supporter/setupsupporter.h>
 
 #include <QElapsedTimer>
 #include <QEventLoop>

@@ -1,10 +1,10 @@
-#include "application.h"
-#include "appresources.h"
-#include "boardimage.h"
-#include "errors.h"
-#include "mainform.h"
-#include "messages.h"
 #include "paintcounter.h"
+#include <app/appresources.h>
+#include <app/mainform.h>
+#include <controls/boardimage.h>
+#include <platform/application.h>
+#include <platform/errors.h>
+#include <platform/messages.h>
 
 #include <QFile>
 #include <QPainter>

@@ -1,8 +1,8 @@
-#include "errors.h"
-#include "msgbox.h"
-#include "setupsupporter.h"
 #include "supporterhost.h"
-#include "timerwindow.h"
+#include <platform/errors.h>
+#include <platform/msgbox.h>
+#include <supporter/setupsupporter.h>
+#include <supporter/timerwindow.h>
 
 #include <QComboBox>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 // The main window's handlers: typed values turned into jumper positions and back.
-#include "mainform.h"
-#include "radiopanel.h"
-#include "twojumper.h"
+#include <app/mainform.h>
+#include <controls/radiopanel.h>
+#include <controls/twojumper.h>
 
 #include <QtTest>
 

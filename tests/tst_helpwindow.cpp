@@ -1,9 +1,9 @@
-#include "boardimage.h"
-#include "errors.h"
-#include "helpform.h"
-#include "messages.h"
 #include "supporterhost.h"
-#include "timerwindow.h"
+#include <controls/boardimage.h>
+#include <platform/errors.h>
+#include <platform/messages.h>
+#include <supporter/helpform.h>
+#include <supporter/timerwindow.h>
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,10 +1,10 @@
-#include "appresources.h"
-#include "boardhighlight.h"
-#include "boardimage.h"
-#include "messages.h"
 #include "paintcounter.h"
-#include "radiopanel.h"
-#include "twojumper.h"
+#include <app/appresources.h>
+#include <controls/boardhighlight.h>
+#include <controls/boardimage.h>
+#include <controls/radiopanel.h>
+#include <controls/twojumper.h>
+#include <platform/messages.h>
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "highlightboard.h"
-#include "menuitem.h"
+#include <platform/menuitem.h>
 
 #include <QPushButton>
 #include <QtTest>

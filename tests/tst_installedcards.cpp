@@ -1,10 +1,10 @@
-#include "cardscan.h"
-#include "errors.h"
-#include "helpform.h"
-#include "pciform.h"
-#include "registry.h"
 #include "supporterhost.h"
-#include "techform.h"
+#include <platform/errors.h>
+#include <platform/registry.h>
+#include <supporter/cardscan.h>
+#include <supporter/helpform.h>
+#include <supporter/pciform.h>
+#include <supporter/techform.h>
 
 #include <QAction>
 #include <QLabel>

@@ -1,10 +1,10 @@
 // The main window's layout checked against the card's own tables: a wrong name, place,
 // caption or binding fails here.
-#include "boardhighlight.h"
-#include "boardimage.h"
-#include "mainform.h"
-#include "radiopanel.h"
-#include "twojumper.h"
+#include <app/mainform.h>
+#include <controls/boardhighlight.h>
+#include <controls/boardimage.h>
+#include <controls/radiopanel.h>
+#include <controls/twojumper.h>
 
 #include <QMenu>
 #include <QMenuBar>

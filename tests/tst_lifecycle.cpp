@@ -1,16 +1,16 @@
 // The program's whole life in one run: start, the first idle moment, the Help window
 // opening by itself, its Start button, every popup opened and closed, and the end. Also
 // the run that the leak check watches under valgrind.
-#include "application.h"
-#include "boardhighlight.h"
-#include "boardimage.h"
-#include "cursor.h"
-#include "helpform.h"
-#include "mainform.h"
-#include "menuitem.h"
-#include "messages.h"
-#include "popupform.h"
-#include "setupsupporter.h"
+#include <app/mainform.h>
+#include <controls/boardhighlight.h>
+#include <controls/boardimage.h>
+#include <controls/popupform.h>
+#include <platform/application.h>
+#include <platform/cursor.h>
+#include <platform/menuitem.h>
+#include <platform/messages.h>
+#include <supporter/helpform.h>
+#include <supporter/setupsupporter.h>
 
 #include <QPushButton>
 #include <QtTest>

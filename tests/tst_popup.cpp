@@ -1,5 +1,5 @@
-#include "anchors.h"
 #include "highlightboard.h"
+#include <platform/anchors.h>
 
 #include <QApplication>
 #include <QLineEdit>

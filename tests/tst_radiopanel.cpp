@@ -1,6 +1,6 @@
-#include "anchors.h"
-#include "radiopanel.h"
-#include "twojumper.h"
+#include <controls/radiopanel.h>
+#include <controls/twojumper.h>
+#include <platform/anchors.h>
 
 #include <QLineEdit>
 #include <QVBoxLayout>

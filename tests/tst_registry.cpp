@@ -1,6 +1,6 @@
-#include "errors.h"
-#include "hivefile.h"
-#include "registry.h"
+#include <platform/errors.h>
+#include <platform/hivefile.h>
+#include <platform/registry.h>
 
 #include <QFile>
 #include <QStringEncoder>

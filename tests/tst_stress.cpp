@@ -1,17 +1,17 @@
 // Thousands of random user actions on the real main window, seeded and reproducible,
 // with the program's invariants checked after every step. Set STRESS_SEED and
 // STRESS_STEPS to replay or lengthen a run.
-#include "application.h"
-#include "boardhighlight.h"
-#include "boardimage.h"
-#include "cursor.h"
-#include "mainform.h"
-#include "menuitem.h"
-#include "messages.h"
-#include "msgbox.h"
-#include "popupform.h"
-#include "radiopanel.h"
-#include "twojumper.h"
+#include <app/mainform.h>
+#include <controls/boardhighlight.h>
+#include <controls/boardimage.h>
+#include <controls/popupform.h>
+#include <controls/radiopanel.h>
+#include <controls/twojumper.h>
+#include <platform/application.h>
+#include <platform/cursor.h>
+#include <platform/menuitem.h>
+#include <platform/messages.h>
+#include <platform/msgbox.h>
 
 #include <QElapsedTimer>
 #include <QMenu>

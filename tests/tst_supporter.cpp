@@ -1,12 +1,12 @@
-#include "boardimage.h"
-#include "errors.h"
-#include "helpform.h"
-#include "mainform.h"
-#include "messages.h"
-#include "registry.h"
 #include "supporterhost.h"
-#include "techform.h"
-#include "timerwindow.h"
+#include <app/mainform.h>
+#include <controls/boardimage.h>
+#include <platform/errors.h>
+#include <platform/messages.h>
+#include <platform/registry.h>
+#include <supporter/helpform.h>
+#include <supporter/techform.h>
+#include <supporter/timerwindow.h>
 
 #include <QAction>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "paintcounter.h"
-#include "radiopanel.h"
-#include "twojumper.h"
+#include <controls/radiopanel.h>
+#include <controls/twojumper.h>
 
 #include <QtTest>
 
