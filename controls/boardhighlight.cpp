@@ -2,8 +2,10 @@
 #include <controls/boardimage.h>
 #include <platform/classname.h>
 #include <platform/messages.h>
+#include <platform/pointercrossing.h>
 #include <platform/rounding.h>
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPainter>
@@ -54,6 +56,19 @@ TBoardHighlight::TBoardHighlight(QWidget *parent)
     : QWidget(parent)
 {
     resize(65, 65);
+    // Over the circle means over its rectangle with nothing in front of it: a sibling
+    // circle, a popup or a menu there has the pointer instead.
+    m_crossing = new TPointerCrossing(this, [this](QPoint p) {
+        return rect().contains(mapFromGlobal(p)) && QApplication::widgetAt(p) == this;
+    });
+    connect(m_crossing, &TPointerCrossing::entered, this, [this] {
+        TMessage m(CM_MOUSEENTER, 0, 0);
+        CMMouseEnter(m);
+    });
+    connect(m_crossing, &TPointerCrossing::left, this, [this] {
+        TMessage m(CM_MOUSELEAVE, 0, 0);
+        CMMouseLeave(m);
+    });
     // The rings stay empty until the first paint builds them; the type starts at
     // htOptions, so this applies the htSettings look.
     SetHighlightType(htSettings);
@@ -196,26 +211,19 @@ void TBoardHighlight::paintEvent(QPaintEvent *)
 
 bool TBoardHighlight::event(QEvent *e)
 {
-    const int type = int(e->type());
-    if (type == CM_MOUSEENTER || type == CM_MOUSELEAVE) {
-        // Someone may post a bare event with the message's number; treat it as a
-        // message without parameters.
-        TMessage bare(type, 0, 0);
-        auto *msg = dynamic_cast<TMessage *>(e);
-        TMessage &m = msg ? *msg : bare;
-        if (type == CM_MOUSEENTER)
-            CMMouseEnter(m);
-        else
-            CMMouseLeave(m);
+    if (TMessage *m = MessageOf(e)) {
+        if (m->Msg == CM_MOUSEENTER)
+            CMMouseEnter(*m);
+        else if (m->Msg == CM_MOUSELEAVE)
+            CMMouseLeave(*m);
         return true;
     }
-    if (e->type() == QEvent::Enter) {
-        TMessage m(CM_MOUSEENTER, 0, 0);
-        CMMouseEnter(m);
-    } else if (e->type() == QEvent::Leave) {
-        TMessage m(CM_MOUSELEAVE, 0, 0);
-        CMMouseLeave(m);
-    }
+    // The pointer on the photograph arrives as Qt's enter and leave, which Qt also sends
+    // when a menu opens and closes over a resting pointer.
+    if (e->type() == QEvent::Enter)
+        m_crossing->Enter();
+    else if (e->type() == QEvent::Leave)
+        m_crossing->Leave();
     return QWidget::event(e);
 }
 

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 class TMessage;
+class TPointerCrossing;
 
 enum THighlightType : quint8 { htOptions = 0, htSettings = 1, htCalibration = 2 };
 
@@ -128,4 +129,5 @@ private:
 
     int m_tag = 0;
     TMouseClick m_click;
+    TPointerCrossing *m_crossing;
 };

@@ -38,7 +38,7 @@ void TBoardHighlight::ShowPopup()
         panelLeft = panel->x();
         panelTop = panel->y();
         // The panel, a gap, the memo, a gap, the buttons and the status bar.
-        popup->SetClientSize(panel->width(), panel->height() + 32 + memoHeight + 19);
+        popup->SetFirstSize(QSize(panel->width(), panel->height() + 32 + memoHeight + 19), false);
         // It stays in the popup for the rest of the run.
         panel->setParent(popup->client());
         panel->move(0, 0);
@@ -46,13 +46,11 @@ void TBoardHighlight::ShowPopup()
         SetAnchors(panel, panel->FinalAnchors());
         panel->InPopup = true;
     } else {
-        popup->SetOuterSize(194, memoHeight + 64 + 19);
+        popup->SetFirstSize(QSize(194, memoHeight + 64 + 19), true);
     }
 
     popup->SetCaption(m_popupCaption);
-    popup->SetOuterSize(qMax(194, popup->Width()), qMax(122, popup->Height()));
-    // The user may enlarge the popup but not shrink it below its first size.
-    popup->setMinimumSize(popup->size());
+    popup->RaiseToMinimumSize();
     popup->setTag(tag);
     popup->SetPosition(TPosition::poDesigned);
 
@@ -80,17 +78,7 @@ void TBoardHighlight::ShowPopup()
         panel->PopupMemo = popup->StatusMemo;
     }
 
-    // Keep it on the screen, one axis after the other.
-    const int screenWidth = TScreen::Width();
-    const int screenHeight = TScreen::Height();
-    if (popup->Left() < 0)
-        popup->SetLeft(0);
-    else if (popup->Left() + popup->Width() > screenWidth)
-        popup->SetLeft(screenWidth - popup->Width());
-    if (popup->Top() < 0)
-        popup->SetTop(0);
-    else if (popup->Top() + popup->Height() > screenHeight)
-        popup->SetTop(screenHeight - popup->Height());
+    popup->KeepOnScreen();
 
     popup->Show();
 

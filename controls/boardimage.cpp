@@ -157,8 +157,8 @@ bool TBoardImage::DoPaletteChange()
 
 bool TBoardImage::event(QEvent *e)
 {
-    if (e->type() == QEvent::Type(WM_SETUP_START)) {
-        SetupStart(*static_cast<TMessage *>(e));
+    if (TMessage *m = MessageOf(e); m && m->Msg == WM_SETUP_START) {
+        SetupStart(*m);
         return true;
     }
     if (e->type() == QEvent::ParentChange) {

@@ -3,6 +3,7 @@
 #include <platform/anchors.h>
 #include <platform/cursor.h>
 #include <platform/messages.h>
+#include <platform/pointercrossing.h>
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -13,6 +14,11 @@ TPopupForm::TPopupForm(TBoardHighlight *owner)
     , Highlight(owner)
 {
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+    // The whole window counts, frame included: the cursor may leave the client area
+    // through the title bar or the frame without leaving the window.
+    m_crossing =
+        new TPointerCrossing(this, [this](QPoint p) { return frameGeometry().contains(p); });
+    connect(m_crossing, &TPointerCrossing::left, this, &TPopupForm::CMMouseLeave);
 }
 
 TPopupForm::~TPopupForm()
@@ -31,6 +37,49 @@ void TPopupForm::SetOuterSize(int w, int h)
 {
     SetWidth(w);
     SetHeight(h);
+}
+
+void TPopupForm::SetFirstSize(QSize size, bool outer)
+{
+    m_firstSize = size;
+    m_firstSizeOuter = outer;
+    setMinimumSize(0, 0);
+    if (outer)
+        SetOuterSize(size.width(), size.height());
+    else
+        SetClientSize(size.width(), size.height());
+}
+
+void TPopupForm::RaiseToMinimumSize()
+{
+    SetOuterSize(qMax(194, Width()), qMax(122, Height()));
+    // The user may enlarge the popup but not shrink it below its first size.
+    setMinimumSize(size());
+}
+
+void TPopupForm::KeepOnScreen()
+{
+    const int screenWidth = TScreen::Width();
+    const int screenHeight = TScreen::Height();
+    if (Left() < 0)
+        SetLeft(0);
+    else if (Left() + Width() > screenWidth)
+        SetLeft(screenWidth - Width());
+    if (Top() < 0)
+        SetTop(0);
+    else if (Top() + Height() > screenHeight)
+        SetTop(screenHeight - Height());
+}
+
+void TPopupForm::FrameChanged()
+{
+    // Placed and sized before the window system had framed it: with the real frame the
+    // outer size may differ and the frame may reach past the screen's edge.
+    if (m_firstSize.isValid()) {
+        SetFirstSize(m_firstSize, m_firstSizeOuter);
+        RaiseToMinimumSize();
+    }
+    KeepOnScreen();
 }
 
 void TPopupForm::CreateControls(int memoHeight)
@@ -78,19 +127,12 @@ void TPopupForm::CreateControls(int memoHeight)
 
 bool TPopupForm::event(QEvent *e)
 {
-    if (e->type() == QEvent::Leave) {
-        MouseLeave();
-        return TForm::event(e);
-    }
-    if (e->type() == QEvent::Type(CM_MOUSELEAVE)) {
-        MouseLeave();
-        return true;
-    }
-    if (e->type() == QEvent::Type(WM_ACTIVATE)) {
-        auto *m = static_cast<TMessage *>(e);
-        const int state = int(m->WParam & 0xFFFF);
-        Activate(state == WA_ACTIVE || state == WA_CLICKACTIVE);
-        m->Result = 0;
+    if (e->type() == QEvent::Enter)
+        m_crossing->Enter();
+    else if (e->type() == QEvent::Leave)
+        m_crossing->Leave();
+    if (TMessage *m = MessageOf(e); m && m->Msg == CM_MOUSELEAVE) {
+        CMMouseLeave();
         return true;
     }
     return TForm::event(e);
@@ -98,18 +140,18 @@ bool TPopupForm::event(QEvent *e)
 
 void TPopupForm::ActivationChanged(bool active)
 {
-    Activate(active);
+    WMActivate(active);
     // The panel's activation handlers, taken over by this window, still run.
     TForm::ActivationChanged(active);
 }
 
-void TPopupForm::Activate(bool active)
+void TPopupForm::WMActivate(bool active)
 {
     if (Highlight)
         Highlight->SetPopupActive(active, true);
 }
 
-void TPopupForm::MouseLeave()
+void TPopupForm::CMMouseLeave()
 {
     // Leaving the window's own surface for one of its controls is no leave at all.
     if (frameGeometry().contains(GetCursorPos()))

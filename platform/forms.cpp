@@ -23,6 +23,22 @@ QPointer<TForm> &mainForm()
     static QPointer<TForm> f;
     return f;
 }
+
+// The frame the window system last gave a tool window and an ordinary window.
+QSize &frameSeen(bool tool)
+{
+    static QSize seen[2] = {QSize(0, 0), QSize(0, 0)};
+    return seen[tool ? 1 : 0];
+}
+
+bool IsTool(const QWidget *w)
+{
+    return (w->windowFlags() & Qt::WindowType_Mask) == Qt::Tool;
+}
+
+// A window manager frames windows as they are mapped; without one there is no frame.
+constexpr int FrameLookInterval = 20;
+constexpr int FrameLooks = 25;
 } // namespace
 
 TForm::TForm(QWidget *owner)
@@ -30,9 +46,13 @@ TForm::TForm(QWidget *owner)
     , m_client(new QWidget(this))
 {
     setCentralWidget(m_client);
-    // New empty windows start at 0,0 with an outer size of 320 x 240.
-    setGeometry(0, 0, 320, 240);
+    // New empty windows have an outer size of 320 x 240. Their position is left to the
+    // window system unless the program sets one: a position given here would count as
+    // the user's own, and window managers keep it.
+    resize(320, 240);
     TScreen::add(this);
+    m_frameWatch.setInterval(FrameLookInterval);
+    connect(&m_frameWatch, &QTimer::timeout, this, &TForm::WatchFrame);
 }
 
 TForm::~TForm()
@@ -44,7 +64,28 @@ QSize TForm::frameExtra() const
 {
     const QRect fg = frameGeometry();
     const QRect g = geometry();
-    return QSize(fg.width() - g.width(), fg.height() - g.height());
+    const QSize real(fg.width() - g.width(), fg.height() - g.height());
+    if (m_frameKnown || !real.isNull())
+        return real;
+    // Sizes and places worked out before the first show then already count the frame.
+    return frameSeen(IsTool(this));
+}
+
+void TForm::WatchFrame()
+{
+    const QRect fg = frameGeometry();
+    const QRect g = geometry();
+    const QSize real(fg.width() - g.width(), fg.height() - g.height());
+    if (real.isNull()) {
+        if (++m_frameLooks >= FrameLooks || !isVisible())
+            m_frameWatch.stop();
+        return;
+    }
+    m_frameWatch.stop();
+    m_frameKnown = true;
+    if (!isMaximized() && !isFullScreen())
+        frameSeen(IsTool(this)) = real;
+    FrameChanged();
 }
 
 int TForm::ClientWidth() const
@@ -148,9 +189,15 @@ void TForm::ActivationChanged(bool active)
 void TForm::showEvent(QShowEvent *e)
 {
     QMainWindow::showEvent(e);
+    if (!m_frameKnown && !m_frameWatch.isActive()) {
+        m_frameLooks = 0;
+        m_frameWatch.start();
+    }
     if (m_placed)
         return;
     m_placed = true;
+    if (m_position == TPosition::poDefaultPosOnly)
+        PlaceByDefault();
     if (m_position == TPosition::poMainFormCenter) {
         TForm *mf = TScreen::MainForm();
         if (mf && mf != this) {
@@ -159,6 +206,19 @@ void TForm::showEvent(QShowEvent *e)
             move(r.x() + (r.width() - mine.width()) / 2, r.y() + (r.height() - mine.height()) / 2);
         }
     }
+}
+
+void TForm::PlaceByDefault()
+{
+    // A window manager frames the main window and places new windows itself. Without one
+    // a new window would open at the screen's corner over the main menu; put it below the
+    // main window's menu bar instead.
+    TForm *mf = TScreen::MainForm();
+    if (!mf || mf == this || !mf->isVisible() || !mf->frameExtra().isNull() ||
+        testAttribute(Qt::WA_Moved))
+        return;
+    const QPoint below = mf->client()->mapToGlobal(QPoint(0, 0));
+    move(below + QPoint(24, 24));
 }
 
 QList<TForm *> TScreen::Forms()

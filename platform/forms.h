@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QSize>
+#include <QTimer>
 
 class QMenuBar;
 
@@ -64,8 +65,11 @@ public:
     // do it only when it shows, so docking, fitting and anchors would see a stale size.
     void SyncClient();
 
-    // The frame around the client area, known once the window system placed the window.
+    // The frame around the client area. Before the window system has framed this window,
+    // the frame that it gave the program's last window of the same kind.
     QSize frameExtra() const;
+    // The window system has framed the window, so its outer size is known.
+    bool FrameKnown() const { return m_frameKnown; }
 
     Q_DISABLE_COPY_MOVE(TForm)
 
@@ -75,12 +79,20 @@ protected:
     void showEvent(QShowEvent *e) override;
     // Called when the window gains or loses the application's focus.
     virtual void ActivationChanged(bool active);
+    // Called once, when the window system's frame around the window first shows its size.
+    virtual void FrameChanged() {}
 
 private:
+    void WatchFrame();
+    void PlaceByDefault();
+
     QWidget *m_client;
     int m_tag = 0;
     TPosition m_position = TPosition::poDesigned;
     bool m_placed = false;
+    bool m_frameKnown = false;
+    int m_frameLooks = 0;
+    QTimer m_frameWatch;
 };
 
 // The program's windows in creation order, and the screen's size.

@@ -2,6 +2,17 @@
 
 #include <QCoreApplication>
 
+QEvent::Type TMessage::EventType()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+TMessage *MessageOf(QEvent *e)
+{
+    return e && e->type() == TMessage::EventType() ? static_cast<TMessage *>(e) : nullptr;
+}
+
 qintptr SendMessage(QObject *target, int msg, quintptr wParam, qintptr lParam)
 {
     if (!target)
@@ -9,4 +20,9 @@ qintptr SendMessage(QObject *target, int msg, quintptr wParam, qintptr lParam)
     TMessage m(msg, wParam, lParam);
     QCoreApplication::sendEvent(target, &m);
     return m.Result;
+}
+
+QList<QEvent::Type> ProgramEventTypes()
+{
+    return {TMessage::EventType()};
 }

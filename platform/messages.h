@@ -1,32 +1,32 @@
 #pragma once
 
 #include <QEvent>
+#include <QList>
 #include <QtGlobal>
 
 class QObject;
 
-// Window messages exchanged between the program's own objects. The numbers lie in
-// Qt's user event range, so each is its own event type.
+// Message numbers of the conversations between the program's own objects.
 constexpr int CM_MOUSEENTER = 0xB013;
 constexpr int CM_MOUSELEAVE = 0xB014;
 constexpr int WM_SETUP_START = 0x04A2;
-constexpr int WM_ACTIVATE = 0x0006;
 constexpr int WM_TIMER = 0x0113;
 
-// Activation states carried in WM_ACTIVATE's WParam.
-constexpr int WA_INACTIVE = 0;
-constexpr int WA_ACTIVE = 1;
-constexpr int WA_CLICKACTIVE = 2;
-
-class TMessage : public QEvent
+// A message with its number and parameters. Every message travels as one event type of
+// its own, registered with Qt, so no message number can ever be taken for one of Qt's
+// events (or one of Qt's events for a message).
+class TMessage final : public QEvent
 {
 public:
-    TMessage(int msg, quintptr wParam = 0, qintptr lParam = 0)
-        : QEvent(QEvent::Type(msg))
+    explicit TMessage(int msg, quintptr wParam = 0, qintptr lParam = 0)
+        : QEvent(EventType())
         , Msg(msg)
         , WParam(wParam)
         , LParam(lParam)
     {}
+
+    // The registered event type that carries messages.
+    static QEvent::Type EventType();
 
     int Msg;
     quintptr WParam;
@@ -34,5 +34,11 @@ public:
     qintptr Result = 0;
 };
 
+// The message that an event carries, or null for any other event.
+TMessage *MessageOf(QEvent *e);
+
 // Delivers the message at once (never queued) and returns its result.
 qintptr SendMessage(QObject *target, int msg, quintptr wParam = 0, qintptr lParam = 0);
+
+// Every event type the program defines.
+QList<QEvent::Type> ProgramEventTypes();

@@ -50,7 +50,7 @@ class TStartCounter : public QObject
 public:
     bool eventFilter(QObject *watched, QEvent *e) override
     {
-        if (e->type() == QEvent::Type(WM_SETUP_START))
+        if (const TMessage *m = MessageOf(e); m && m->Msg == WM_SETUP_START)
             received.append(watched);
         return false;
     }

@@ -444,13 +444,16 @@ private slots:
     void enterReachesTheHoverHandler_data()
     {
         QTest::addColumn<int>("how");
-        QTest::newRow("pointer enters") << 0;
-        QTest::newRow("message sent") << 1;
-        QTest::newRow("bare event with the message's number") << 2;
+        QTest::addColumn<bool>("lit");
+        QTest::newRow("pointer enters") << 0 << true;
+        QTest::newRow("message sent") << 1 << true;
+        // Only a message is a message: an event numbered like one is somebody else's.
+        QTest::newRow("bare event with the message's number") << 2 << false;
     }
     void enterReachesTheHoverHandler()
     {
         QFETCH(int, how);
+        QFETCH(bool, lit);
         TBoardHighlight h;
         h.SetCreatePopup(false);
         if (how == 0) {
@@ -460,9 +463,9 @@ private slots:
             SendMessage(&h, CM_MOUSEENTER, 1, 0);
         } else {
             QEvent bare{QEvent::Type(CM_MOUSEENTER)};
-            QVERIFY(QCoreApplication::sendEvent(&h, &bare));
+            QCoreApplication::sendEvent(&h, &bare);
         }
-        QVERIFY(h.Lit());
+        QCOMPARE(h.Lit(), lit);
     }
 
     void paintShowsTheRingOfTheState_data()

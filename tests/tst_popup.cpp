@@ -332,19 +332,15 @@ private slots:
         QVERIFY(!b->PopupActive());
     }
 
-    void activateMessage_data()
+    void activateHandler_data()
     {
-        QTest::addColumn<int>("state");
         QTest::addColumn<bool>("active");
-        QTest::newRow("active") << WA_ACTIVE << true;
-        QTest::newRow("click-active") << WA_CLICKACTIVE << true;
-        QTest::newRow("inactive") << WA_INACTIVE << false;
-        QTest::newRow("minimized flag in the high word") << (WA_ACTIVE | 0x10000) << true;
+        QTest::newRow("activated") << true;
+        QTest::newRow("deactivated") << false;
     }
 
-    void activateMessage()
+    void activateHandler()
     {
-        QFETCH(int, state);
         QFETCH(bool, active);
         TestBoard board;
         TBoardHighlight *a = board.circle(QStringLiteral("&IRQ Level"));
@@ -354,7 +350,7 @@ private slots:
         QTRY_VERIFY(popup->isActiveWindow());
         a->SetPopupActive(!active, true);
 
-        QCOMPARE(SendMessage(popup, WM_ACTIVATE, quintptr(state), 0), qintptr(0));
+        popup->WMActivate(active);
         QCOMPARE(a->PopupActive(), active);
         QCOMPARE(b->PopupActive(), active);
     }

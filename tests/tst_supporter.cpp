@@ -256,7 +256,7 @@ void TestSupporter::timerMessages()
     TErrorLog errors;
     TSetupSupporter sup;
     // Messages other than the timer's go to the default handling.
-    TMessage other(WM_ACTIVATE, 1, 0);
+    TMessage other(CM_MOUSEENTER, 1, 0);
     other.Result = 99;
     sup.TimerWndProc(other);
     QCOMPARE(other.Result, qintptr(0));

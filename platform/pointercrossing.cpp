@@ -1,0 +1,48 @@
+#include <platform/cursor.h>
+#include <platform/pointercrossing.h>
+
+#include <QWidget>
+
+TPointerCrossing::TPointerCrossing(QWidget *widget, std::function<bool(QPoint)> over)
+    : QObject(widget)
+    , m_widget(widget)
+    , m_over(std::move(over))
+{
+    m_follow.setInterval(FollowInterval);
+    connect(&m_follow, &QTimer::timeout, this, &TPointerCrossing::Follow);
+}
+
+void TPointerCrossing::Enter()
+{
+    m_follow.stop();
+    // The pointer never left: a menu or the frame had it for a while.
+    if (m_inside)
+        return;
+    m_inside = true;
+    emit entered();
+}
+
+void TPointerCrossing::Leave()
+{
+    if (m_widget->isVisible() && m_over(GetCursorPos())) {
+        m_follow.start();
+        return;
+    }
+    m_follow.stop();
+    m_inside = false;
+    emit left();
+}
+
+void TPointerCrossing::Follow()
+{
+    if (!m_widget->isVisible()) {
+        m_follow.stop();
+        m_inside = false;
+        return;
+    }
+    if (m_over(GetCursorPos()))
+        return;
+    m_follow.stop();
+    m_inside = false;
+    emit left();
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+#include <QRect>
+#include <QTimer>
+
+#include <functional>
+
+// Tells when the pointer really crosses the edge of an area, from the enter and leave
+// events Qt gives a widget. Qt also reports a leave when a menu opens over the window or
+// when the pointer moves onto the window's frame, and then reports nothing more until
+// the pointer comes back; after such a leave the pointer is followed until it is either
+// outside the area or back in the widget.
+class TPointerCrossing final : public QObject
+{
+    Q_OBJECT
+public:
+    // over: whether the pointer, at a position in screen coordinates, is over the area.
+    TPointerCrossing(QWidget *widget, std::function<bool(QPoint)> over);
+
+    // Feeds the widget's QEvent::Enter and QEvent::Leave.
+    void Enter();
+    void Leave();
+    // The pointer's last crossing was into the area.
+    bool Inside() const { return m_inside; }
+    // Following the pointer after a leave that was no crossing.
+    bool Following() const { return m_follow.isActive(); }
+
+    // How often the pointer is looked at while it is followed.
+    static constexpr int FollowInterval = 40;
+
+signals:
+    void entered();
+    void left();
+
+private:
+    void Follow();
+
+    QWidget *m_widget;
+    std::function<bool(QPoint)> m_over;
+    QTimer m_follow;
+    bool m_inside = false;
+};
