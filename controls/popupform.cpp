@@ -13,7 +13,9 @@ TPopupForm::TPopupForm(TBoardHighlight *owner)
     : TForm(owner)
     , Highlight(owner)
 {
-    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+    // A title and a close box, nothing to minimise or maximise.
+    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
+                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     // The whole window counts, frame included: the cursor may leave the client area
     // through the title bar or the frame without leaving the window.
     m_crossing =

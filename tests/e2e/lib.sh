@@ -1,10 +1,14 @@
 # Shared steps of the end-to-end tests: a private X server, the program, a real pointer.
 # Usage in a test: source "$(dirname "$0")/lib.sh"; e2e_start "$1"; ...; e2e_finish
+# E2E_SCREEN sets the screen (default 1280x1024); E2E_WM=openbox runs a window manager,
+# otherwise the X server is bare and windows have no frames.
 set -u
 
 E2E_SHOTS=${E2E_SHOTS:-${PWD}/e2e-shots}
 mkdir -p "$E2E_SHOTS"
-E2E_NAME=$(basename "$0" .sh)
+E2E_NAME=${E2E_NAME:-$(basename "$0" .sh)}
+E2E_SCREEN=${E2E_SCREEN:-1280x1024}
+E2E_WM=${E2E_WM:-}
 
 e2e_fail() {
     echo "FAIL: $*" >&2
@@ -15,6 +19,7 @@ e2e_fail() {
 
 e2e_cleanup() {
     [ -n "${E2E_APP_PID:-}" ] && kill "$E2E_APP_PID" 2>/dev/null
+    [ -n "${E2E_WM_PID:-}" ] && kill "$E2E_WM_PID" 2>/dev/null
     [ -n "${E2E_XVFB_PID:-}" ] && kill "$E2E_XVFB_PID" 2>/dev/null
     wait 2>/dev/null
     return 0
@@ -23,21 +28,30 @@ e2e_cleanup() {
 # Starts Xvfb on a free display and the program given as $1.
 e2e_start() {
     local bin=$1
-    local n
-    for n in $(seq 90 140); do
-        if [ ! -e "/tmp/.X${n}-lock" ] && [ ! -e "/tmp/.X11-unix/X${n}" ]; then
-            break
-        fi
-    done
-    export DISPLAY=":${n}"
-    Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    # The server picks a free display itself and names it, so tests running side by side
+    # never share one.
+    local numfile i
+    numfile=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN}x24" -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
     E2E_XVFB_PID=$!
-    local i
     for i in $(seq 1 100); do
-        xdpyinfo >/dev/null 2>&1 && break
+        [ -s "$numfile" ] && break
         sleep 0.1
     done
-    xdpyinfo >/dev/null 2>&1 || e2e_fail "Xvfb did not start"
+    [ -s "$numfile" ] || e2e_fail "Xvfb did not start"
+    export DISPLAY=":$(head -1 "$numfile")"
+    rm -f "$numfile"
+    xdpyinfo >/dev/null 2>&1 || e2e_fail "Xvfb did not answer on $DISPLAY"
+    if [ "$E2E_WM" = openbox ]; then
+        openbox --sm-disable >"$E2E_SHOTS/$E2E_NAME-openbox.log" 2>&1 &
+        E2E_WM_PID=$!
+        for i in $(seq 1 100); do
+            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+            sleep 0.1
+        done
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
+            e2e_fail "openbox did not start"
+    fi
     unset QT_QPA_PLATFORM
     export QT_QPA_PLATFORM=xcb
     "$bin" >"$E2E_SHOTS/$E2E_NAME.log" 2>&1 &
@@ -95,10 +109,42 @@ e2e_click() {
     sleep 0.3
 }
 
-# Geometry of a window: sets WX WY WW WH.
+# Geometry of a window's client area on the screen: sets WX WY WW WH. (xdotool counts a
+# window manager's title bar twice.)
 e2e_geometry() {
-    eval "$(xdotool getwindowgeometry --shell "$1" | sed -e 's/^X=/WX=/' -e 's/^Y=/WY=/' \
-        -e 's/^WIDTH=/WW=/' -e 's/^HEIGHT=/WH=/' | grep -E '^(WX|WY|WW|WH)=')"
+    eval "$(xwininfo -id "$1" | awk -F: '
+        /Absolute upper-left X/ {print "WX=" $2+0}
+        /Absolute upper-left Y/ {print "WY=" $2+0}
+        /^ *Width/ {print "WW=" $2+0}
+        /^ *Height/ {print "WH=" $2+0}')"
+}
+
+# The colour of one pixel of the screen now as "r g b".
+e2e_screen_pixel() {
+    import -window root -crop "1x1+$1+$2" +repage -depth 8 txt:- 2>/dev/null |
+        awk -F'[()]' 'NR==2 {gsub(/,/, " ", $2); print $2}' | awk '{print $1+0, $2+0, $3+0}'
+}
+
+# Waits until the pixel at x y is white (want=white) or is not (want=other), by default
+# for up to 50 looks.
+e2e_wait_pixel() {
+    local x=$1 y=$2 want=$3 looks=${4:-50} i p
+    for i in $(seq 1 "$looks"); do
+        p=$(e2e_screen_pixel "$x" "$y")
+        if [ "$want" = white ]; then [ "$p" = "255 255 255" ] && return 0
+        else [ -n "$p" ] && [ "$p" != "255 255 255" ] && return 0; fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# The window manager's frame around a window: sets FL FR FT FB (all 0 without one).
+e2e_frame() {
+    FL=0 FR=0 FT=0 FB=0
+    local v
+    v=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')
+    [ -n "$v" ] && IFS=, read -r FL FR FT FB <<<"$v"
+    return 0
 }
 
 # Waits for the program to end; fails unless it ends with status 0.
