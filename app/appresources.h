@@ -1,5 +1,10 @@
 #pragma once
 
-// Makes the compiled-in card photograph available; the resource lives in a static
-// library, so it must be pulled in by a call.
+class QIcon;
+
+// Makes the compiled-in card photograph and icons available; the resources live in a
+// static library, so they must be pulled in by a call.
 void InitAppResources();
+
+// The program's icon: the icon theme's, or else the compiled-in one in every size.
+QIcon AppIcon();

@@ -1,6 +1,7 @@
 // The main window's layout: every component with its values, in layout order. The
 // references between components are set once all of them exist.
 #include <app/appresources.h>
+#include <app/circles.h>
 #include <app/mainform.h>
 #include <controls/boardhighlight.h>
 #include <controls/boardimage.h>
@@ -17,29 +18,6 @@
 namespace {
 
 using Handler = void (TMainForm::*)(QObject *);
-
-struct HighlightSpec
-{
-    const char *name;
-    QRect bounds;
-    const char *panel;
-    const char *title;
-};
-
-// Circles over the jumper blocks of the photograph, in the 400 x 400 drawn area.
-const HighlightSpec kHighlights[] = {
-    {"BaseHighlight", {118, 251, 32, 55}, "BasePanel", "&Base Address"},
-    {"IRQHighlight", {56, 204, 28, 57}, "IRQPanel", "&IRQ Level"},
-    {"A485Highlight", {99, 122, 15, 31}, "A485Panel", "&Com A 485"},
-    {"ComA422Highlight", {246, 84, 19, 25}, "ComA422", "Com &A 422"},
-    {"ComATermAHighlight", {288, 109, 25, 16}, "ComATermAPanel", "Com A / &Term I"},
-    {"ComATermBHighlight", {366, 124, 17, 24}, "ComATermBPanel", "Com A / &Term O"},
-    {"ComBTermAHighlight", {279, 283, 26, 17}, "ComBTermAPanel", "Com B / &Term I"},
-    {"ComBTermBHighlight", {228, 279, 25, 15}, "ComBTermBPanel", "Com B / &Term O"},
-    {"ComB422Highlight", {359, 286, 16, 25}, "ComB422", "Com &B 422"},
-    {"BoardHighlight1", {115, 121, 15, 32}, "B485Panel", "&Com B 485"},
-    {"BoardHighlight2", {58, 130, 27, 63}, "IRQPanel", "&IRQ Level"},
-};
 
 struct PanelSpec
 {
@@ -206,7 +184,7 @@ void TMainForm::BuildLayout()
         BoardImage1->Picture().LoadFromData(photo.readAll());
     });
 
-    for (const HighlightSpec &row : kHighlights) {
+    for (const CircleSpec &row : kCircles) {
         auto *h = new TBoardHighlight(BoardImage1);
         h->setObjectName(QLatin1String(row.name));
         h->setGeometry(row.bounds);
@@ -297,7 +275,7 @@ void TMainForm::BuildLayout()
     SetSup->SetChangeButtons(true);
 
     // References, now that every component exists.
-    for (const HighlightSpec &row : kHighlights)
+    for (const CircleSpec &row : kCircles)
         Component<TBoardHighlight>(QLatin1String(row.name))
             ->SetRadioPanel(Component<TRadioPanel>(QLatin1String(row.panel)));
     BoardImage1->SetMenu(MainMenu1);

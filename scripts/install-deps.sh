@@ -4,11 +4,12 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev libjpeg-dev libbenchmark-dev
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl1-mesa-dev libjpeg-dev libbenchmark-dev
     fonts-liberation fonts-dejavu-core
 )
 if [ "${1:-}" = "--tests" ]; then
-    packages+=(clang libclang-rt-14-dev xvfb xdotool x11-utils imagemagick openbox unrtf valgrind)
+    packages+=(clang libclang-rt-14-dev xvfb xdotool x11-utils imagemagick openbox unrtf valgrind
+        dpkg-dev file desktop-file-utils appstream)
 fi
 
 missing=()

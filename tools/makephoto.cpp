@@ -24,10 +24,15 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include <jpeglib.h>
+
+#include <app/circles.h>
+#include <tools/jumperart.h>
 
 namespace {
 
@@ -36,8 +41,6 @@ constexpr int kHeight = 1264;
 // Photo pixels per pixel of the 400 x 400 drawn area.
 constexpr double kSx = kWidth / 400.0;
 constexpr double kSy = kHeight / 400.0;
-// 0.1 inch at the scale of this photograph.
-constexpr double kPitch = 30.0;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kHalfRoot2 = 0.70710678118654752440;
 
@@ -129,24 +132,6 @@ private:
     std::vector<float> grid_;
 };
 
-QColor shade(const QColor &c, double f, int alpha = 255)
-{
-    auto ch = [f](int v) { return std::clamp(int(std::lround(v * f)), 0, 255); };
-    return QColor(ch(c.red()), ch(c.green()), ch(c.blue()), alpha);
-}
-
-// A brushed-metal look across the segment a-b: dark rim, bright band, dark rim.
-QLinearGradient metal(QPointF a, QPointF b, const QColor &base)
-{
-    QLinearGradient g(a, b);
-    g.setColorAt(0.0, shade(base, 0.55));
-    g.setColorAt(0.25, shade(base, 1.15));
-    g.setColorAt(0.42, shade(base, 1.4));
-    g.setColorAt(0.6, shade(base, 0.95));
-    g.setColorAt(1.0, shade(base, 0.5));
-    return g;
-}
-
 // --- image passes -----------------------------------------------------------------
 
 void boxBlur(std::vector<float> &a, int w, int h, int r)
@@ -221,10 +206,9 @@ void setupPainter(QPainter &p)
 
 // --- the jumper headers under the highlight circles --------------------------------
 
-struct Header
+struct HeaderRow
 {
-    // The circle's rectangle in the 400 x 400 drawn area.
-    int left, top, width, height;
+    const char *circle; // the highlight circle the header lies under
     int cols, rows;
     unsigned shunts; // bit i: a shunt sits on jumper i (row i, or the single pair)
     bool redShunts;
@@ -232,147 +216,43 @@ struct Header
 };
 
 // In the order of the highlight circles.
-const Header kHeaders[] = {
-    {118, 251, 32, 55, 2, 5, 0b01010, false, 0},   // address column
-    {56, 204, 28, 57, 2, 5, 0b00100, true, 199},   // IRQ 7..3
-    {99, 122, 15, 31, 1, 2, 0b1, false, 0},        // port A 485
-    {246, 84, 19, 25, 1, 2, 0b0, false, 0},        // port A 422
-    {288, 109, 25, 16, 2, 1, 0b1, false, 0},       // port A Term I
-    {366, 124, 17, 24, 1, 2, 0b0, false, 0},       // port A Term O
-    {279, 283, 26, 17, 2, 1, 0b0, false, 0},       // port B Term I
-    {228, 279, 25, 15, 2, 1, 0b1, true, 0},        // port B Term O
-    {359, 286, 16, 25, 1, 2, 0b1, false, 0},       // port B 422
-    {115, 121, 15, 32, 1, 2, 0b0, false, 0},       // port B 485
-    {58, 130, 27, 63, 2, 6, 0b000000, false, 199}, // IRQ 9..15
+const HeaderRow kHeaderRows[] = {
+    {"BaseHighlight", 2, 5, 0b01010, false, 0},      // address column
+    {"IRQHighlight", 2, 5, 0b00100, true, 199},      // IRQ 7..3
+    {"A485Highlight", 1, 2, 0b1, false, 0},          // port A 485
+    {"ComA422Highlight", 1, 2, 0b0, false, 0},       // port A 422
+    {"ComATermAHighlight", 2, 1, 0b1, false, 0},     // port A Term I
+    {"ComATermBHighlight", 1, 2, 0b0, false, 0},     // port A Term O
+    {"ComBTermAHighlight", 2, 1, 0b0, false, 0},     // port B Term I
+    {"ComBTermBHighlight", 2, 1, 0b1, true, 0},      // port B Term O
+    {"ComB422Highlight", 1, 2, 0b1, false, 0},       // port B 422
+    {"BoardHighlight1", 1, 2, 0b0, false, 0},        // port B 485
+    {"BoardHighlight2", 2, 6, 0b000000, false, 199}, // IRQ 9..15
 };
+static_assert(std::size(kHeaderRows) == std::size(kCircles), "one header under each circle");
 
-QRectF circleRect(const Header &h)
+// Each header centred under its circle's rectangle, mapped back to photo pixels.
+std::vector<Header> placeHeaders()
 {
-    return QRectF(h.left * kSx, h.top * kSy, h.width * kSx, h.height * kSy);
-}
-
-QPointF headerCentre(const Header &h)
-{
-    QPointF c = circleRect(h).center();
-    if (h.xOverride > 0)
-        c.setX(h.xOverride);
-    return c;
-}
-
-QRectF headerBody(const Header &h)
-{
-    const QPointF c = headerCentre(h);
-    const double w = h.cols * kPitch - 2;
-    const double hh = h.rows * kPitch - 2;
-    return QRectF(c.x() - w / 2, c.y() - hh / 2, w, hh);
-}
-
-QPointF pinAt(const Header &h, int col, int row)
-{
-    const QPointF c = headerCentre(h);
-    return QPointF(c.x() + (col - (h.cols - 1) / 2.0) * kPitch,
-                   c.y() + (row - (h.rows - 1) / 2.0) * kPitch);
-}
-
-void drawPost(QPainter &p, QPointF c, const QColor &base)
-{
-    const double s = 9.5;
-    QRectF outer(c.x() - s / 2, c.y() - s / 2, s, s);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(8, 8, 8));
-    p.drawRect(outer.adjusted(-1.5, -1.5, 1.5, 1.5));
-    QLinearGradient g(outer.topLeft(), outer.bottomRight());
-    g.setColorAt(0, shade(base, 1.45));
-    g.setColorAt(0.45, shade(base, 1.1));
-    g.setColorAt(1, shade(base, 0.5));
-    p.setBrush(g);
-    p.drawRect(outer);
-    // The chamfered tip of the post catches the light.
-    p.setBrush(shade(base, 1.25));
-    p.drawRect(QRectF(c.x() - 2.2, c.y() - 2.2, 4.4, 4.4));
-}
-
-void drawShunt(QPainter &p, QRectF r, bool red)
-{
-    const QColor base = red ? QColor(176, 30, 26) : QColor(44, 44, 47);
-    const bool vertical = r.height() > r.width();
-    p.setPen(Qt::NoPen);
-    p.setBrush(shade(base, 0.45));
-    p.drawRoundedRect(r, 4, 4);
-    // Moulded sides catch the light on the upper left.
-    QLinearGradient g(r.topLeft(), r.bottomRight());
-    g.setColorAt(0, shade(base, red ? 1.4 : 2.6));
-    g.setColorAt(0.35, shade(base, red ? 1.05 : 1.3));
-    g.setColorAt(1, shade(base, 0.6));
-    p.setBrush(g);
-    p.drawRoundedRect(r.adjusted(1.5, 1.5, -1.5, -1.5), 3.5, 3.5);
-    const QRectF top = r.adjusted(4.5, 4.5, -4.5, -4.5);
-    p.setBrush(base);
-    p.drawRoundedRect(top, 2.5, 2.5);
-    // The open top shows the contact strip inside.
-    const QRectF slot = vertical
-                            ? QRectF(top.center().x() - 3, top.top() + 6, 6, top.height() - 12)
-                            : QRectF(top.left() + 6, top.center().y() - 3, top.width() - 12, 6);
-    p.setBrush(QColor(12, 12, 12));
-    p.drawRect(slot.adjusted(-1.5, -1.5, 1.5, 1.5));
-    p.setBrush(metal(vertical ? slot.topLeft() : slot.topLeft(),
-                     vertical ? slot.topRight() : slot.bottomLeft(), QColor(196, 160, 80)));
-    p.drawRect(slot);
-    // Gloss along the upper edge.
-    p.setBrush(QColor(255, 255, 255, red ? 60 : 45));
-    if (vertical)
-        p.drawRoundedRect(QRectF(top.left() + 1, top.top() + 1, 3, top.height() - 2), 1.5, 1.5);
-    else
-        p.drawRoundedRect(QRectF(top.left() + 1, top.top() + 1, top.width() - 2, 3), 1.5, 1.5);
-}
-
-QRectF shuntRect(const Header &h, int jumper)
-{
-    if (h.cols == 2 && h.rows >= 1) {
-        const QPointF a = pinAt(h, 0, jumper);
-        const QPointF b = pinAt(h, 1, jumper);
-        return QRectF(a.x() - 14, a.y() - 13, b.x() - a.x() + 28, 26);
+    std::vector<Header> headers;
+    for (const HeaderRow &row : kHeaderRows) {
+        const auto circle =
+            std::find_if(std::begin(kCircles), std::end(kCircles), [&row](const CircleSpec &c) {
+                return std::strcmp(c.name, row.circle) == 0;
+            });
+        if (circle == std::end(kCircles))
+            qFatal("makephoto: no circle named %s", row.circle);
+        const QRect r = circle->bounds;
+        QPointF c =
+            QRectF(r.left() * kSx, r.top() * kSy, r.width() * kSx, r.height() * kSy).center();
+        if (row.xOverride > 0)
+            c.setX(row.xOverride);
+        headers.push_back({c, row.cols, row.rows, row.shunts, row.redShunts});
     }
-    const QPointF a = pinAt(h, 0, 0);
-    const QPointF b = pinAt(h, 0, 1);
-    return QRectF(a.x() - 13, a.y() - 14, 26, b.y() - a.y() + 28);
+    return headers;
 }
 
-int jumperCount(const Header &h)
-{
-    return h.cols == 2 ? h.rows : 1;
-}
-
-void drawHeader(QPainter &p, const Header &h)
-{
-    const QRectF body = headerBody(h);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(14, 14, 15));
-    p.drawRoundedRect(body, 2.5, 2.5);
-    QLinearGradient g(body.topLeft(), body.bottomRight());
-    g.setColorAt(0, QColor(52, 52, 55));
-    g.setColorAt(0.5, QColor(30, 30, 32));
-    g.setColorAt(1, QColor(20, 20, 21));
-    p.setBrush(g);
-    p.drawRoundedRect(body.adjusted(1.5, 1.5, -1.5, -1.5), 2, 2);
-    // Each position of the strip is a separate square shoulder.
-    p.setPen(QPen(QColor(6, 6, 6), 1.4));
-    for (int r = 1; r < h.rows; ++r) {
-        const double y = body.top() + r * kPitch - 1;
-        p.drawLine(QPointF(body.left() + 1, y), QPointF(body.right() - 1, y));
-    }
-    for (int c = 1; c < h.cols; ++c) {
-        const double x = body.left() + c * kPitch - 1;
-        p.drawLine(QPointF(x, body.top() + 1), QPointF(x, body.bottom() - 1));
-    }
-    const QColor gold(205, 164, 72);
-    for (int r = 0; r < h.rows; ++r)
-        for (int c = 0; c < h.cols; ++c)
-            drawPost(p, pinAt(h, c, r), gold);
-    for (int j = 0; j < jumperCount(h); ++j)
-        if (h.shunts & (1u << j))
-            drawShunt(p, shuntRect(h, j), h.redShunts);
-}
+const std::vector<Header> kHeaders = placeHeaders();
 
 // --- component records --------------------------------------------------------------
 
@@ -1407,8 +1287,7 @@ void drawSilkscreen(QPainter &p, const Board &b)
     }
 
     const Header &addr = kHeaders[0];
-    silk(p, QPointF(headerCentre(addr).x(), headerBody(addr).top() - 22), QStringLiteral("ADDR"),
-         19);
+    silk(p, QPointF(addr.centre.x(), headerBody(addr).top() - 22), QStringLiteral("ADDR"), 19);
     const char *addrRows[] = {"A9", "A8", "A7", "A6", "A5"};
     for (int r = 0; r < 5; ++r)
         silk(p, QPointF(headerBody(addr).left() - 24, pinAt(addr, 0, r).y()),
@@ -1432,33 +1311,24 @@ void drawSilkscreen(QPainter &p, const Board &b)
 
     const Header &a485 = kHeaders[2];
     const Header &b485 = kHeaders[9];
-    silk(
-        p,
-        QPointF((headerCentre(a485).x() + headerCentre(b485).x()) / 2, headerBody(a485).top() - 22),
-        QStringLiteral("485"), 19);
-    silk(p, QPointF(headerCentre(a485).x(), headerBody(a485).bottom() + 20), QStringLiteral("A"),
-         16);
-    silk(p, QPointF(headerCentre(b485).x(), headerBody(b485).bottom() + 20), QStringLiteral("B"),
-         16);
+    silk(p, QPointF((a485.centre.x() + b485.centre.x()) / 2, headerBody(a485).top() - 22),
+         QStringLiteral("485"), 19);
+    silk(p, QPointF(a485.centre.x(), headerBody(a485).bottom() + 20), QStringLiteral("A"), 16);
+    silk(p, QPointF(b485.centre.x(), headerBody(b485).bottom() + 20), QStringLiteral("B"), 16);
 
     const Header &a422 = kHeaders[3];
-    silk(p, QPointF(headerCentre(a422).x(), headerBody(a422).top() - 20), QStringLiteral("422"),
-         18);
+    silk(p, QPointF(a422.centre.x(), headerBody(a422).top() - 20), QStringLiteral("422"), 18);
     const Header &aTi = kHeaders[4];
-    silk(p, QPointF(headerCentre(aTi).x(), headerBody(aTi).top() - 19), QStringLiteral("TERM I"),
-         17);
+    silk(p, QPointF(aTi.centre.x(), headerBody(aTi).top() - 19), QStringLiteral("TERM I"), 17);
     const Header &aTo = kHeaders[5];
-    silk(p, QPointF(headerBody(aTo).left() - 18, headerCentre(aTo).y()), QStringLiteral("TERM O"),
-         16, -90);
+    silk(p, QPointF(headerBody(aTo).left() - 18, aTo.centre.y()), QStringLiteral("TERM O"), 16,
+         -90);
     const Header &bTi = kHeaders[6];
-    silk(p, QPointF(headerCentre(bTi).x(), headerBody(bTi).bottom() + 19), QStringLiteral("TERM I"),
-         17);
+    silk(p, QPointF(bTi.centre.x(), headerBody(bTi).bottom() + 19), QStringLiteral("TERM I"), 17);
     const Header &bTo = kHeaders[7];
-    silk(p, QPointF(headerCentre(bTo).x(), headerBody(bTo).bottom() + 19), QStringLiteral("TERM O"),
-         17);
+    silk(p, QPointF(bTo.centre.x(), headerBody(bTo).bottom() + 19), QStringLiteral("TERM O"), 17);
     const Header &b422 = kHeaders[8];
-    silk(p, QPointF(headerBody(b422).left() - 26, headerCentre(b422).y()), QStringLiteral("422"),
-         18);
+    silk(p, QPointF(headerBody(b422).left() - 26, b422.centre.y()), QStringLiteral("422"), 18);
 
     silk(p, QPointF(945, 396), QStringLiteral("COM A"), 21);
     silk(p, QPointF(945, 890), QStringLiteral("COM B"), 21);

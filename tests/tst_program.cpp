@@ -1,0 +1,102 @@
+// The program's identity: its command line, answered before any window exists, and its
+// icon.
+#include <app/appinfo.h>
+#include <app/appresources.h>
+#include <app/commandline.h>
+
+#include <QIcon>
+#include <QTextStream>
+#include <QtTest>
+
+class TestProgram : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        // As main() names the program.
+        QCoreApplication::setApplicationName(QStringLiteral("card-setup"));
+        QCoreApplication::setApplicationVersion(QLatin1String(kAppVersion));
+    }
+
+    void commandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode"); // -1: the window opens
+        QTest::addColumn<QString>("out");  // text standard output must hold
+        QTest::addColumn<QString>("err");  // text standard error must hold
+
+        const QString usage = QStringLiteral("Usage: card-setup [options]\n");
+        QTest::newRow("none") << QStringList{} << -1 << QString() << QString();
+        QTest::newRow("--help") << QStringList{"--help"} << 0 << usage << QString();
+        QTest::newRow("-h") << QStringList{"-h"} << 0 << usage << QString();
+        const QString version = QStringLiteral("card-setup %1\n").arg(kAppVersion);
+        QTest::newRow("--version") << QStringList{"--version"} << 0 << version << QString();
+        QTest::newRow("-v") << QStringList{"-v"} << 0 << version << QString();
+        QTest::newRow("unknown") << QStringList{"--frobnicate"} << 2 << QString()
+                                 << "card-setup: Unknown option 'frobnicate'.\n" + usage;
+        QTest::newRow("unknown beside help")
+            << QStringList{"--help", "--frobnicate"} << 2 << QString() << usage;
+        QTest::newRow("argument") << QStringList{"card.jpg"} << 2 << QString()
+                                  << "card-setup: Unexpected argument 'card.jpg'.\n" + usage;
+        // Qt's own options are the application object's to take.
+        QTest::newRow("Qt's options")
+            << QStringList{"-platform", "offscreen", "-style", "fusion", "-reverse"} << -1
+            << QString() << QString();
+        QTest::newRow("Qt's option without its value")
+            << QStringList{"-platform"} << 2 << QString() << QStringLiteral("platform");
+    }
+    void commandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        QString outText, errText;
+        QTextStream outStream(&outText), errStream(&errText);
+        const std::optional<int> result = HandleCommandLine(
+            QStringList{QStringLiteral("/usr/bin/card-setup")} + arguments, outStream, errStream);
+        QCOMPARE(result.value_or(-1), exitCode);
+        if (out.isEmpty())
+            QCOMPARE(outText, QString());
+        else
+            QVERIFY2(outText.startsWith(out), qPrintable(outText));
+        if (err.isEmpty())
+            QCOMPARE(errText, QString());
+        else
+            QVERIFY2(errText.contains(err), qPrintable(errText));
+    }
+
+    // The help lists what a user can type and hides Qt's own options.
+    void helpListsTheOptions()
+    {
+        QString outText;
+        QTextStream out(&outText), err(stderr);
+        HandleCommandLine({QStringLiteral("card-setup"), QStringLiteral("--help")}, out, err);
+        QVERIFY(outText.contains(QLatin1String("-h, --help")));
+        QVERIFY(outText.contains(QLatin1String("-v, --version")));
+        QVERIFY(!outText.contains(QLatin1String("platform")));
+        QVERIFY(!outText.contains(QLatin1String("<executable_name>")));
+    }
+
+    void iconHasEverySize_data()
+    {
+        QTest::addColumn<int>("size");
+        for (int size : {16, 22, 32, 48, 64, 128, 256})
+            QTest::addRow("%d", size) << size;
+    }
+    void iconHasEverySize()
+    {
+        QFETCH(int, size);
+        InitAppResources();
+        const QString path =
+            QStringLiteral(":/icons/%1x%1/%2.png").arg(size).arg(QLatin1String(kAppDesktopId));
+        const QImage image(path);
+        QCOMPARE(image.size(), QSize(size, size));
+        QVERIFY(image.hasAlphaChannel());
+        QCOMPARE(AppIcon().pixmap(size).size(), QSize(size, size));
+    }
+};
+
+QTEST_MAIN(TestProgram)
+#include "tst_program.moc"
