@@ -3,7 +3,7 @@
 #include <platform/errors.h>
 #include <platform/messages.h>
 #include <supporter/helpform.h>
-#include <supporter/timerwindow.h>
+#include <supporter/supportertesting.h>
 
 #include <QLabel>
 #include <QPushButton>
@@ -97,7 +97,7 @@ void TestHelpWindow::init()
 void TestHelpWindow::cleanup()
 {
     TScreen::SetSizeOverride(QSize());
-    TTimerWindow::SetRefuseTimers(false);
+    SetSupporterTimersRefused(false);
 }
 
 void TestHelpWindow::document_data()
@@ -378,7 +378,7 @@ void TestHelpWindow::startButton()
 void TestHelpWindow::timerRefused()
 {
     TTestHost host;
-    TTimerWindow::SetRefuseTimers(true);
+    SetSupporterTimersRefused(true);
     try {
         host.sup->BuildWindows();
         QFAIL("a refused timer should raise");
@@ -388,7 +388,7 @@ void TestHelpWindow::timerRefused()
     // Everything before the timer was done; the flag keeps its value.
     QCOMPARE(host.sup->HeaderLabel()->text(), QStringLiteral("KV-DUO-A Series Setup Program"));
     QVERIFY(host.sup->HelpPending());
-    QVERIFY(!host.sup->TimerWindow()->TimerRunning());
+    QVERIFY(!host.sup->TimerWindow()->isActive());
 }
 
 QTEST_MAIN(TestHelpWindow)

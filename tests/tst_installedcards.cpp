@@ -1,5 +1,6 @@
 #include "supporterhost.h"
 #include <platform/errors.h>
+#include <platform/hivepath.h>
 #include <platform/registry.h>
 #include <supporter/cardscan.h>
 #include <supporter/helpform.h>
@@ -69,14 +70,14 @@ void TestInstalledCards::init()
 
 void TestInstalledCards::cleanup()
 {
-    TRegistry::setHivePath(QString());
+    SetHivePath(QString());
     TScreen::SetSizeOverride(QSize());
 }
 
 void TestInstalledCards::handlerUnassignedReadsNothing()
 {
     // A hive that would make any scan fail: without the handler nothing may read it.
-    TRegistry::setHivePath(fixture(QStringLiteral("cards_string.reg")));
+    SetHivePath(fixture(QStringLiteral("cards_string.reg")));
     TTestHost host;
     host.sup->BuildWindows();
 
@@ -134,7 +135,7 @@ void TestInstalledCards::scan()
     QFETCH(QString, memo);
     QFETCH(QString, header);
 
-    TRegistry::setHivePath(fixture(hive));
+    SetHivePath(fixture(hive));
     TErrorLog errors;
     TTestHost host;
     TCardLister lister;
@@ -152,7 +153,7 @@ void TestInstalledCards::scan()
 
 void TestInstalledCards::recordsHandedOver()
 {
-    TRegistry::setHivePath(fixture(QStringLiteral("cards_three.reg")));
+    SetHivePath(fixture(QStringLiteral("cards_three.reg")));
     TTestHost host;
     QList<PCI_COMMON_CONFIG> seen;
     QList<QObject *> senders;
@@ -194,7 +195,7 @@ void TestInstalledCards::storedValueRefused_data()
 void TestInstalledCards::storedValueRefused()
 {
     QFETCH(QString, hive);
-    TRegistry::setHivePath(fixture(hive));
+    SetHivePath(fixture(hive));
     TErrorLog errors;
     TTestHost host;
     TCardLister lister;
@@ -218,7 +219,7 @@ void TestInstalledCards::storedValueRefused()
 
 void TestInstalledCards::handlerErrorEndsSetUp()
 {
-    TRegistry::setHivePath(fixture(QStringLiteral("cards_three.reg")));
+    SetHivePath(fixture(QStringLiteral("cards_three.reg")));
     TTestHost host;
     int calls = 0;
     host.sup->SetOnGetCardString([&calls](QObject *, PPCI_COMMON_CONFIG) -> QString {
@@ -257,7 +258,7 @@ void TestInstalledCards::menuEntry()
     QFETCH(QStringList, menus);
     QFETCH(int, menuWithEntry);
 
-    TRegistry::setHivePath(fixture(QStringLiteral("cards_three.reg")));
+    SetHivePath(fixture(QStringLiteral("cards_three.reg")));
     TTestHost host(menus, withMenuBar);
     TCardLister lister;
     host.sup->SetOnGetCardString(lister.handler());
@@ -285,7 +286,7 @@ void TestInstalledCards::menuEntry()
 
 void TestInstalledCards::menuEntryShowsWindowAgain()
 {
-    TRegistry::setHivePath(fixture(QStringLiteral("cards_three.reg")));
+    SetHivePath(fixture(QStringLiteral("cards_three.reg")));
     TTestHost host;
     TCardLister lister;
     host.sup->SetOnGetCardString(lister.handler());
@@ -307,7 +308,7 @@ void TestInstalledCards::menuEntryShowsWindowAgain()
 
 void TestInstalledCards::installedCardsWindow()
 {
-    TRegistry::setHivePath(fixture(QStringLiteral("cards_three.reg")));
+    SetHivePath(fixture(QStringLiteral("cards_three.reg")));
     TTestHost host;
     TCardLister lister;
     host.sup->SetOnGetCardString(lister.handler());

@@ -1,5 +1,6 @@
 #include <platform/errors.h>
 #include <platform/hivefile.h>
+#include <platform/hivepath.h>
 #include <platform/registry.h>
 
 #include <QFile>
@@ -85,7 +86,7 @@ private:
 
 void TestRegistry::initTestCase()
 {
-    m_defaultHivePath = TRegistry::hivePath();
+    m_defaultHivePath = HivePath();
     QVERIFY(m_dir.isValid());
 }
 
@@ -99,18 +100,18 @@ void TestRegistry::init()
     if (throughRegistry.contains(QTest::currentTestFunction()))
         QSKIP("reads the hive file only on systems without a registry");
 #endif
-    TRegistry::setHivePath(m_dir.filePath(QStringLiteral("hklm.reg")));
+    SetHivePath(m_dir.filePath(QStringLiteral("hklm.reg")));
 }
 
 void TestRegistry::cleanup()
 {
     QFile::remove(m_dir.filePath(QStringLiteral("hklm.reg")));
-    TRegistry::setHivePath(m_defaultHivePath);
+    SetHivePath(m_defaultHivePath);
 }
 
 void TestRegistry::writeHive(const QByteArray &bytes)
 {
-    QFile file(TRegistry::hivePath());
+    QFile file(HivePath());
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(bytes), bytes.size());
 }
@@ -424,7 +425,7 @@ void TestRegistry::openKey()
 
     // Read-only: even a requested creation leaves the file as it was.
 
-    QFile written(TRegistry::hivePath());
+    QFile written(HivePath());
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(), file);
 }
@@ -570,7 +571,7 @@ void TestRegistry::readBinaryData()
 // the records wrapped over continuation lines.
 void TestRegistry::driverRecordsFromExportedFile()
 {
-    TRegistry::setHivePath(QStringLiteral(TESTS_DIR "/data/cards_utf16.reg"));
+    SetHivePath(QStringLiteral(TESTS_DIR "/data/cards_utf16.reg"));
     TRegistry reg(KEY_QUERY_VALUE);
     reg.setRootKey(HKEY_LOCAL_MACHINE);
     QVERIFY(reg.OpenKey(ParametersKey, true));
@@ -599,7 +600,7 @@ void TestRegistry::driverRecordsFromExportedFile()
     QCOMPARE(quint8(table[64 * 2 + 60]), quint8(11)); // the third card's interrupt line
     QCOMPARE(table.mid(3 * 64), QByteArray(61 * 64, '\0'));
 
-    const HiveFile hive = HiveFile::load(TRegistry::hivePath());
+    const HiveFile hive = HiveFile::load(HivePath());
     const HiveValue *name = hive.value(QStringLiteral("HKEY_LOCAL_MACHINE\\") + ParametersKey,
                                        QStringLiteral("DriverName"));
     QVERIFY(name);
