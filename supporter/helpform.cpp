@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextEdit>
 
 namespace {
@@ -73,6 +74,15 @@ void THelpForm::LayOut(int screenHeight)
     const double scale = HelpScale(screenHeight);
     SetClientWidth(RoundHalfEven(ClientWidth() * scale));
     SetClientHeight(RoundHalfEven(ClientHeight() * scale));
+}
+
+void THelpForm::showEvent(QShowEvent *e)
+{
+    TForm::showEvent(e);
+    // Each showing starts at the document's first line. Loading left the text cursor at
+    // the end, and the text edit scrolls to its cursor when it first shows.
+    HelpRich->moveCursor(QTextCursor::Start);
+    HelpRich->verticalScrollBar()->setValue(0);
 }
 
 void THelpForm::StartButtonClick(QObject *)

@@ -39,6 +39,9 @@ public:
 
     Q_DISABLE_COPY_MOVE(THelpForm)
 
+protected:
+    void showEvent(QShowEvent *e) override;
+
 private:
     void LayOut(int screenHeight);
 };
