@@ -1,9 +1,53 @@
 #include <platform/hivefile.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace {
+
+void reportNotRegular(const QString &fileName)
+{
+    qWarning("%s is not a regular file; the registry is read as having no keys",
+             qUtf8Printable(fileName));
+}
+
+// Opens fileName for reading only when it is a regular file: a FIFO would block the
+// open until a writer comes, a device may never end. A missing file is no error.
+bool openRegularFile(QFile &file, const QString &fileName)
+{
+#ifdef Q_OS_UNIX
+    // Open without waiting for a writer, then look at what was opened, so nothing can
+    // be swapped in between the test and the read.
+    const int fd =
+        ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        reportNotRegular(fileName);
+        return false;
+    }
+    return file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+#else
+    const QFileInfo info(fileName);
+    if (!info.exists())
+        return false;
+    if (!info.isFile()) {
+        reportNotRegular(fileName);
+        return false;
+    }
+    file.setFileName(fileName);
+    return file.open(QIODevice::ReadOnly);
+#endif
+}
 
 // Walks the text line by line; "\r\n" and "\n" both end a line.
 class LineReader
@@ -254,8 +298,8 @@ HiveFile HiveFile::parse(const QByteArray &bytes)
 
 HiveFile HiveFile::load(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!openRegularFile(file, fileName))
         return {};
     QByteArray bytes;
     while (bytes.size() < MaxFileSize) {

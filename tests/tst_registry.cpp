@@ -11,6 +11,11 @@
 
 #include <functional>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 const QString ParametersKey = QStringLiteral("Software\\CARDSCAN\\QBUSDRV\\Parameters");
@@ -76,6 +81,8 @@ private slots:
     void readBinaryData_data();
     void readBinaryData();
     void driverRecordsFromExportedFile();
+    void onlyRegularFileRead_data();
+    void onlyRegularFileRead();
 
 private:
     void writeHive(const QByteArray &bytes);
@@ -605,6 +612,53 @@ void TestRegistry::driverRecordsFromExportedFile()
                                        QStringLiteral("DriverName"));
     QVERIFY(name);
     QCOMPARE(name->data, storedString(QStringLiteral("qbusdrv \"PCI\" driver")));
+}
+
+void TestRegistry::onlyRegularFileRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a FIFO without a writer") << "fifo";
+    QTest::newRow("a directory") << "directory";
+    QTest::newRow("a link to an endless device") << "device";
+}
+
+void TestRegistry::onlyRegularFileRead()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("FIFOs and devices are made here with POSIX calls");
+#else
+    QFETCH(QString, kind);
+    // Everything made here lies in the test's own directory; the device is reached
+    // through a link.
+    const QString path = m_dir.filePath(kind);
+    if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (kind == QLatin1String("directory"))
+        QVERIFY(QDir(m_dir.path()).mkdir(kind));
+    else
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    SetHivePath(path);
+
+    // Opening a FIFO waits for a writer that never comes: end the process rather than
+    // hang the test run if that happens.
+    ::alarm(10);
+    QTest::ignoreMessage(QtWarningMsg,
+                         qPrintable(path + QStringLiteral(" is not a regular file; the registry is "
+                                                          "read as having no keys")));
+    TRegistry reg(KEY_QUERY_VALUE);
+    reg.setRootKey(HKEY_LOCAL_MACHINE);
+    const bool opened = reg.OpenKey(ParametersKey, true);
+    ::alarm(0);
+
+    // Read as a registry without the key.
+    QVERIFY(!opened);
+    QCOMPARE(errorOf([&] { reg.ReadInteger(QStringLiteral("NumDevices")); }),
+             QStringLiteral("Failed to get data for 'NumDevices'"));
+    if (kind == QLatin1String("directory"))
+        QVERIFY(QDir(m_dir.path()).rmdir(kind));
+    else
+        QVERIFY(QFile::remove(path));
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestRegistry)
