@@ -1,5 +1,7 @@
 #include <platform/hivefile.h>
 
+#include <platform/hexdigit.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -79,18 +81,6 @@ private:
     qsizetype m_pos = 0;
 };
 
-int hexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
-
 // One to eight hex digits and nothing else.
 bool parseHexNumber(QStringView digits, quint32 &out)
 {
@@ -98,7 +88,7 @@ bool parseHexNumber(QStringView digits, quint32 &out)
         return false;
     quint32 n = 0;
     for (QChar c : digits) {
-        const int d = hexDigit(c);
+        const int d = HexDigitValue(c.unicode());
         if (d < 0)
             return false;
         n = n << 4 | quint32(d);
@@ -154,8 +144,8 @@ bool appendHexBytes(QStringView seg, QByteArray &data)
             return comma < 0 && pos > 0;
         if (token.size() != 2)
             return false;
-        const int hi = hexDigit(token[0]);
-        const int lo = hexDigit(token[1]);
+        const int hi = HexDigitValue(token[0].unicode());
+        const int lo = HexDigitValue(token[1].unicode());
         if (hi < 0 || lo < 0 || data.size() >= HiveFile::MaxValueSize)
             return false;
         data.append(char(hi << 4 | lo));
