@@ -327,11 +327,10 @@ void TestInstalledCards::installedCardsWindow()
     QCOMPARE(form->PCIMemo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 
     // Fitted to the children; the button keeps the place it got from the outer width
-    // before the fit.
+    // before the fit: (320 - 73) div 2 = 123, moved left by the fit's 8.
     QCOMPARE(QSize(form->ClientWidth(), form->ClientHeight()), QSize(305, 122));
     QCOMPARE(form->PCIMemo->geometry(), QRect(0, 0, 305, 89));
-    const int left = (320 + form->frameExtra().width() - 73) / 2 - 8;
-    QCOMPARE(form->CloseButton->geometry(), QRect(left, 97, 73, 25));
+    QCOMPARE(form->CloseButton->geometry(), QRect(115, 97, 73, 25));
 
     // The memo follows the window, the button keeps to the bottom edge.
     form->SetClientWidth(405);
