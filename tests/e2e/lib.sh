@@ -20,17 +20,18 @@ e2e_cleanup() {
     return 0
 }
 
-# Starts Xvfb on a free display and the program given as $1.
+# Starts Xvfb on a free display and the program given as $1. E2E_SCREEN sets the
+# screen's size (1280x1024 unless set), E2E_DISPLAYS the display numbers to try.
 e2e_start() {
     local bin=$1
     local n
-    for n in $(seq 90 140); do
+    for n in ${E2E_DISPLAYS:-$(seq 90 140)}; do
         if [ ! -e "/tmp/.X${n}-lock" ] && [ ! -e "/tmp/.X11-unix/X${n}" ]; then
             break
         fi
     done
     export DISPLAY=":${n}"
-    Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb "$DISPLAY" -screen 0 "${E2E_SCREEN:-1280x1024}x24" -nolisten tcp >/dev/null 2>&1 &
     E2E_XVFB_PID=$!
     local i
     for i in $(seq 1 100); do
