@@ -4,7 +4,6 @@
 
 #include <platform/errors.h>
 #include <platform/hivepath.h>
-#include <platform/registry.h>
 #include <supporter/cardscan.h>
 
 #include <QByteArray>

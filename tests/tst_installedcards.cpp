@@ -1,7 +1,6 @@
 #include "supporterhost.h"
 #include <platform/errors.h>
 #include <platform/hivepath.h>
-#include <platform/registry.h>
 #include <supporter/cardscan.h>
 #include <supporter/helpform.h>
 #include <supporter/pciform.h>

@@ -3,7 +3,6 @@
 #include <controls/boardimage.h>
 #include <platform/errors.h>
 #include <platform/hivepath.h>
-#include <platform/registry.h>
 #include <supporter/helpform.h>
 #include <supporter/supportertesting.h>
 #include <supporter/techform.h>
