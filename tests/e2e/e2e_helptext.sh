@@ -17,7 +17,9 @@ window_shot() {
 
 wheel() {
     local button=$1 times=$2 i
-    e2e_move $((WX + WW / 2)) $((WY + WH / 3))
+    # No --sync: the pointer may already rest there, and then nothing would move.
+    xdotool mousemove $((WX + WW / 2)) $((WY + WH / 3))
+    sleep 0.2
     for i in $(seq 1 "$times"); do
         xdotool click "$button"
         sleep 0.1
