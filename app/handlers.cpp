@@ -3,6 +3,7 @@
 #include <controls/radiopanel.h>
 #include <controls/twojumper.h>
 #include <platform/classname.h>
+#include <platform/hexdigit.h>
 
 namespace {
 
@@ -17,14 +18,8 @@ bool parseHex(const QString &text, quint32 &value)
     quint32 v = 0;
     int significant = 0;
     for (const QChar ch : text) {
-        int digit;
-        if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))
-            digit = ch.unicode() - '0';
-        else if (ch >= QLatin1Char('a') && ch <= QLatin1Char('f'))
-            digit = ch.unicode() - 'a' + 10;
-        else if (ch >= QLatin1Char('A') && ch <= QLatin1Char('F'))
-            digit = ch.unicode() - 'A' + 10;
-        else
+        const int digit = HexDigitValue(ch.unicode());
+        if (digit < 0)
             return false;
         if (significant > 0 || digit != 0)
             ++significant;

@@ -3,7 +3,7 @@
 // hand the host anything but the maker's records inside it.
 
 #include <platform/errors.h>
-#include <platform/registry.h>
+#include <platform/hivepath.h>
 #include <supporter/cardscan.h>
 
 #include <QByteArray>
@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             return 0;
         f.write(hive);
     }
-    TRegistry::setHivePath(hivePath());
+    SetHivePath(hivePath());
 
     static TPCIRecordTable table;
     try {

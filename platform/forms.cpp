@@ -49,7 +49,8 @@ TForm::TForm(QWidget *owner)
     // New empty windows have an outer size of 320 x 240. Their position is left to the
     // window system unless the program sets one: a position given here would count as
     // the user's own, and window managers keep it.
-    resize(320, 240);
+    const QSize frame = frameSeen(false);
+    resize(320 - frame.width(), 240 - frame.height());
     TScreen::add(this);
     m_frameWatch.setInterval(FrameLookInterval);
     connect(&m_frameWatch, &QTimer::timeout, this, &TForm::WatchFrame);

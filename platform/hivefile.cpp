@@ -1,9 +1,55 @@
 #include <platform/hivefile.h>
 
+#include <platform/hexdigit.h>
+
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace {
+
+void reportNotRegular(const QString &fileName)
+{
+    qWarning("%s is not a regular file; the registry is read as having no keys",
+             qUtf8Printable(fileName));
+}
+
+// Opens fileName for reading only when it is a regular file: a FIFO would block the
+// open until a writer comes, a device may never end. A missing file is no error.
+bool openRegularFile(QFile &file, const QString &fileName)
+{
+#ifdef Q_OS_UNIX
+    // Open without waiting for a writer, then look at what was opened, so nothing can
+    // be swapped in between the test and the read.
+    const int fd =
+        ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        reportNotRegular(fileName);
+        return false;
+    }
+    return file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+#else
+    const QFileInfo info(fileName);
+    if (!info.exists())
+        return false;
+    if (!info.isFile()) {
+        reportNotRegular(fileName);
+        return false;
+    }
+    file.setFileName(fileName);
+    return file.open(QIODevice::ReadOnly);
+#endif
+}
 
 // Walks the text line by line; "\r\n" and "\n" both end a line.
 class LineReader
@@ -35,18 +81,6 @@ private:
     qsizetype m_pos = 0;
 };
 
-int hexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
-
 // One to eight hex digits and nothing else.
 bool parseHexNumber(QStringView digits, quint32 &out)
 {
@@ -54,7 +88,7 @@ bool parseHexNumber(QStringView digits, quint32 &out)
         return false;
     quint32 n = 0;
     for (QChar c : digits) {
-        const int d = hexDigit(c);
+        const int d = HexDigitValue(c.unicode());
         if (d < 0)
             return false;
         n = n << 4 | quint32(d);
@@ -110,8 +144,8 @@ bool appendHexBytes(QStringView seg, QByteArray &data)
             return comma < 0 && pos > 0;
         if (token.size() != 2)
             return false;
-        const int hi = hexDigit(token[0]);
-        const int lo = hexDigit(token[1]);
+        const int hi = HexDigitValue(token[0].unicode());
+        const int lo = HexDigitValue(token[1].unicode());
         if (hi < 0 || lo < 0 || data.size() >= HiveFile::MaxValueSize)
             return false;
         data.append(char(hi << 4 | lo));
@@ -254,8 +288,8 @@ HiveFile HiveFile::parse(const QByteArray &bytes)
 
 HiveFile HiveFile::load(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!openRegularFile(file, fileName))
         return {};
     QByteArray bytes;
     while (bytes.size() < MaxFileSize) {

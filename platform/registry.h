@@ -31,7 +31,7 @@ constexpr quint32 KEY_ALL_ACCESS = 0xF003F;
 
 // Read-only access to one registry key at a time. On Windows it reads the
 // real registry; elsewhere a hive file in the registry editor's export format
-// stands in for it (see setHivePath). Reads that cannot be done as asked throw
+// stands in for it (platform/hivepath.h). Reads that cannot be done as asked throw
 // ERegistryException.
 class TRegistry final
 {
@@ -59,10 +59,6 @@ public:
     // "Invalid data type for '<name>'". Bytes past the value are left as they were.
     int ReadBinaryData(const QString &name, void *buffer, int bufSize);
     bool ValueExists(const QString &name);
-
-    // Where the hive file is read from on systems without a registry.
-    static void setHivePath(const QString &path);
-    static QString hivePath();
 
 private:
     struct Private;

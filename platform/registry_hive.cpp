@@ -2,13 +2,14 @@
 
 #include <platform/errors.h>
 #include <platform/hivefile.h>
+#include <platform/hivepath.h>
 
 #include <QHash>
 
 #include <cstring>
 
 // Systems without a registry: the keys and values come from a hive file that
-// whoever installs the card's driver software leaves at hivePath().
+// whoever installs the card's driver software leaves at HivePath().
 
 namespace {
 
@@ -71,7 +72,7 @@ bool TRegistry::OpenKey(const QString &key, bool canCreate)
     const QString root = rootName(m_root);
     if (root.isEmpty())
         return false;
-    const HiveFile hive = HiveFile::load(hivePath());
+    const HiveFile hive = HiveFile::load(HivePath());
     const QString path = root + u'\\' + key;
     if (!hive.hasKey(path))
         return false;
@@ -118,12 +119,12 @@ bool TRegistry::ValueExists(const QString &name)
     return d->open && d->key.value(name) != nullptr;
 }
 
-void TRegistry::setHivePath(const QString &path)
+void SetHivePath(const QString &path)
 {
     hivePathStorage() = path;
 }
 
-QString TRegistry::hivePath()
+QString HivePath()
 {
     return hivePathStorage();
 }

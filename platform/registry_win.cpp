@@ -3,6 +3,7 @@
 #include <platform/registry.h>
 
 #include <platform/errors.h>
+#include <platform/hivepath.h>
 
 // Windows: the real registry, opened for reading only.
 
@@ -121,12 +122,13 @@ bool TRegistry::ValueExists(const QString &name)
                          ERROR_SUCCESS;
 }
 
-void TRegistry::setHivePath(const QString &path)
+// Not read here; kept so that tests build the same everywhere.
+void SetHivePath(const QString &path)
 {
     hivePathStorage() = path;
 }
 
-QString TRegistry::hivePath()
+QString HivePath()
 {
     return hivePathStorage();
 }

@@ -1,5 +1,7 @@
 #include <platform/rtfreader.h>
 
+#include <platform/hexdigit.h>
+
 #include <QFont>
 #include <QMap>
 #include <QTextBlockFormat>
@@ -82,17 +84,6 @@ bool isLetter(uchar c)
 bool isDigit(uchar c)
 {
     return c >= '0' && c <= '9';
-}
-
-int hexValue(uchar c)
-{
-    if (isDigit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 class Reader
@@ -216,8 +207,8 @@ private:
     {
         int value = 0;
         int digits = 0;
-        while (digits < 2 && m_pos < m_end && hexValue(*m_pos) >= 0) {
-            value = value * 16 + hexValue(*m_pos);
+        while (digits < 2 && m_pos < m_end && HexDigitValue(*m_pos) >= 0) {
+            value = value * 16 + HexDigitValue(*m_pos);
             ++m_pos;
             ++digits;
         }

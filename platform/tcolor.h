@@ -4,8 +4,8 @@
 #include <QtGlobal>
 
 // A colour as 0x00BBGGRR, red in the low byte. Values with the top bit set name a
-// system colour, resolved to a fixed classic palette so pictures come out the same
-// on every desktop theme.
+// system colour, taken from the application's palette each time it is used, so drawn
+// faces match the windows Qt paints around them.
 using TColor = quint32;
 
 constexpr TColor clBlack = 0x000000;
@@ -31,25 +31,9 @@ constexpr TColor clWindowText = clSystemColor | 8;
 constexpr TColor clBtnFace = clSystemColor | 15;
 
 // The RGB value a colour stands for, as 0x00BBGGRR.
-constexpr TColor ColorToRGB(TColor c)
-{
-    switch (c) {
-    case clWindow:
-        return 0xFFFFFF;
-    case clWindowText:
-        return 0x000000;
-    case clBtnFace:
-        return 0xF0F0F0;
-    default:
-        return c & 0xFFFFFF;
-    }
-}
+TColor ColorToRGB(TColor c);
 
-inline QColor toQColor(TColor c)
-{
-    const TColor rgb = ColorToRGB(c);
-    return QColor(int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF));
-}
+QColor toQColor(TColor c);
 
 constexpr TColor RGBToColor(int r, int g, int b)
 {

@@ -107,7 +107,12 @@ void TSetupSupporter::StopCalibration()
             QPushButton *button = Deref(m_calibPanels[i].CalibButton);
             if (!button)
                 continue;
-            SetButtonOnClick(button, m_onStartButtonClick);
+            // The button's click handler becomes the host's start handler: whatever was
+            // connected to its clicks before is let go.
+            QObject::disconnect(button, &QAbstractButton::clicked, nullptr, nullptr);
+            if (const TNotifyEvent start = m_onStartButtonClick)
+                connect(button, &QAbstractButton::clicked, button,
+                        [start, button] { start(button); });
             button->setText(QStringLiteral("Start"));
         }
     }

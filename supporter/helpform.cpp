@@ -1,16 +1,89 @@
 #include <supporter/helpform.h>
 
+#include <platform/anchors.h>
 #include <platform/messages.h>
+#include <platform/rounding.h>
+#include <platform/rtfreader.h>
+#include <platform/tcolor.h>
+#include <supporter/formparts.h>
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextEdit>
 
-THelpForm::THelpForm(QWidget *owner)
+namespace {
+constexpr TColor HelpBackground = 0x00002000;
+} // namespace
+
+THelpForm::THelpForm(QWidget *owner, const THelpTexts &texts, int screenHeight)
     : TForm(owner)
-{}
+{
+    setObjectName(QStringLiteral("HelpForm"));
+    SetCaption(QStringLiteral("Help"));
+    SetStayOnTop(true);
+    SetPosition(TPosition::poMainFormCenter);
+    QWidget *area = client();
+
+    HelpLabel = new QLabel(area);
+    HelpLabel->setObjectName(QStringLiteral("HelpLabel"));
+    DockTop(HelpLabel);
+    HelpLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    HelpLabel->setText(QStringLiteral("How to use this program"));
+    HelpLabel->setFont(ArialFont(12, true));
+
+    HelpRich = new QTextEdit(area);
+    HelpRich->setObjectName(QStringLiteral("HelpRich"));
+    HelpRich->setGeometry(0, 24, 305, 73);
+    HelpRich->setReadOnly(true);
+    HelpRich->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    HelpRich->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    HelpRich->setLineWrapMode(QTextEdit::WidgetWidth);
+    QPalette pal = HelpRich->palette();
+    pal.setColor(QPalette::Base, toQColor(HelpBackground));
+    HelpRich->setPalette(pal);
+    rtf::load(HelpRich->document(), HelpDocument(texts));
+
+    // Both buttons answer Escape; the first in tab order, Close, takes it.
+    CloseButton = NewCancelButton(area, QStringLiteral("CloseButton"), QStringLiteral("Close"),
+                                  QRect(0, 105, 73, 25));
+    StartButton = NewCancelButton(area, QStringLiteral("StartButton"), QStringLiteral("Start"),
+                                  QRect(0, 105, 73, 25));
+    connect(StartButton, &QPushButton::clicked, this, [this] { StartButtonClick(StartButton); });
+
+    LayOut(screenHeight);
+}
 
 THelpForm::~THelpForm() = default;
+
+void THelpForm::LayOut(int screenHeight)
+{
+    // The text's width, the children's box plus a margin below the buttons, the buttons
+    // at one and two thirds of the width.
+    SetClientWidth(HelpRich->width());
+    FitClientToChildren(client());
+    SetClientHeight(ClientHeight() + 8);
+    SetAnchors(HelpRich, akLeft | akTop | akRight | akBottom);
+    CloseButton->move(Div(ClientWidth(), 3) - Div(CloseButton->width(), 2), CloseButton->y());
+    SetAnchors(CloseButton, akBottom);
+    StartButton->move(Div(2 * ClientWidth(), 3) - Div(StartButton->width(), 2), StartButton->y());
+    SetAnchors(StartButton, akBottom);
+
+    // Larger screens get a larger window; the anchors stretch the text and move the
+    // buttons.
+    const double scale = HelpScale(screenHeight);
+    SetClientWidth(RoundHalfEven(ClientWidth() * scale));
+    SetClientHeight(RoundHalfEven(ClientHeight() * scale));
+}
+
+void THelpForm::showEvent(QShowEvent *e)
+{
+    TForm::showEvent(e);
+    // Each showing starts at the document's first line. Loading left the text cursor at
+    // the end, and the text edit scrolls to its cursor when it first shows.
+    HelpRich->moveCursor(QTextCursor::Start);
+    HelpRich->verticalScrollBar()->setValue(0);
+}
 
 void THelpForm::StartButtonClick(QObject *)
 {

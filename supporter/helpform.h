@@ -9,13 +9,24 @@ class QLabel;
 class QPushButton;
 class QTextEdit;
 
+// What the Help document says and for which card.
+struct THelpTexts
+{
+    QString CompanyName;
+    QString CardName;
+    bool bSeries = true;
+    bool MultiPort = false;
+    // The host lists installed cards, so the document tells where to find that list.
+    bool ListsCards = false;
+};
+
 // The Help window: how to use the program, with a Start button that opens the first
-// highlight's popup. Built in code by the setup supporter.
+// highlight's popup. It builds its controls from the texts and grows with the screen.
 class THelpForm final : public TForm
 {
     Q_OBJECT
 public:
-    explicit THelpForm(QWidget *owner = nullptr);
+    THelpForm(QWidget *owner, const THelpTexts &texts, int screenHeight);
     ~THelpForm() override;
 
     QTextEdit *HelpRich = nullptr;
@@ -27,17 +38,12 @@ public:
     void StartButtonClick(QObject *Sender);
 
     Q_DISABLE_COPY_MOVE(THelpForm)
-};
 
-// What the Help document says and for which card.
-struct THelpTexts
-{
-    QString CompanyName;
-    QString CardName;
-    bool bSeries = true;
-    bool MultiPort = false;
-    // The host lists installed cards, so the document tells where to find that list.
-    bool ListsCards = false;
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    void LayOut(int screenHeight);
 };
 
 // The Help document in RTF.

@@ -4,137 +4,54 @@
 #include <platform/application.h>
 #include <platform/errors.h>
 #include <platform/forms.h>
-#include <platform/messages.h>
-#include <platform/rounding.h>
-#include <platform/rtfreader.h>
 #include <platform/tcolor.h>
 #include <supporter/cardscan.h>
+#include <supporter/formparts.h>
 #include <supporter/helpform.h>
 #include <supporter/pciform.h>
+#include <supporter/supportertesting.h>
 #include <supporter/techform.h>
-#include <supporter/timerwindow.h>
 
-#include <QCoreApplication>
 #include <QLabel>
-#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QResizeEvent>
-#include <QTextEdit>
+#include <QTimer>
 
 #include <memory>
 
 namespace {
 
-constexpr int TimerID = 1;
 constexpr int TimerPeriod = 100;
-constexpr TColor HelpBackground = 0x00002000;
-constexpr TAnchors AllEdges = akLeft | akTop | akRight | akBottom;
 
-// A window that is not shown yet lays out its client area only when it is shown.
-// Do it now, so that docking, fitting and anchors see the client area's real size.
-QFont ArialFont(int points, bool bold)
+bool &timersRefused()
 {
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSize(points);
-    f.setBold(bold);
-    return f;
-}
-
-void SetTextColor(QWidget *w, TColor c)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, toQColor(c));
-    w->setPalette(pal);
-}
-
-QPushButton *NewButton(QWidget *area, const QString &name, const QString &caption,
-                       const QRect &geometry)
-{
-    auto *b = new QPushButton(caption, area);
-    b->setObjectName(name);
-    b->setGeometry(geometry);
-    SetCancelButton(b);
-    b->show();
-    return b;
-}
-
-// A multi-line text control with a vertical scroll bar only, lines wrapped at its width.
-QPlainTextEdit *NewMemo(QWidget *area, const QString &name, const QRect &geometry)
-{
-    auto *m = new QPlainTextEdit(area);
-    m->setObjectName(name);
-    m->setGeometry(geometry);
-    m->setReadOnly(true);
-    m->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m->show();
-    return m;
-}
-
-// The one handler of a button's clicks, held by a small child of the button.
-class TButtonClick final : public QObject
-{
-public:
-    explicit TButtonClick(QPushButton *button)
-        : QObject(button)
-    {
-        setObjectName(QStringLiteral("_onClick"));
-        connect(button, &QPushButton::clicked, this, [this, button] {
-            // Copy first: the handler may replace itself.
-            const TNotifyEvent h = Handler;
-            if (h)
-                h(button);
-        });
-    }
-    TNotifyEvent Handler;
-};
-
-TButtonClick *ButtonClickOf(const QPushButton *button)
-{
-    return button->findChild<TButtonClick *>(QStringLiteral("_onClick"),
-                                             Qt::FindDirectChildrenOnly);
+    static bool refused = false;
+    return refused;
 }
 
 } // namespace
 
-void SetButtonOnClick(QPushButton *button, TNotifyEvent handler)
+void SetSupporterTimersRefused(bool refused)
 {
-    if (!button)
-        return;
-    TButtonClick *click = ButtonClickOf(button);
-    if (!click)
-        click = new TButtonClick(button);
-    click->Handler = std::move(handler);
-}
-
-TNotifyEvent ButtonOnClick(const QPushButton *button)
-{
-    const TButtonClick *click = button ? ButtonClickOf(button) : nullptr;
-    return click ? click->Handler : TNotifyEvent();
+    timersRefused() = refused;
 }
 
 TSetupSupporter::TSetupSupporter(QObject *owner)
     : QObject(owner)
+    , m_timer(new QTimer(this))
 {
-    m_calibrating = false;
-    m_helpPending = false;
-    m_timerWindow = new TTimerWindow([this](TMessage &Msg) { TimerWndProc(Msg); }, this);
-    m_useCardNameB = false;
-    m_multiPort = false;
-    m_channels = 8;
-    m_changeButtons = InitialChangeButtons;
-    m_bSeries = true;
+    m_timer->setObjectName(QStringLiteral("TimerWindow"));
+    m_timer->setInterval(TimerPeriod);
+    // An error of one tick is reported; the next tick runs as usual.
+    connect(m_timer, &QTimer::timeout, this, [this] { Guarded([this] { TimerTick(); }); });
 }
 
 TSetupSupporter::~TSetupSupporter()
 {
     m_calibrating = false;
-    m_timerWindow->KillTimer(TimerID);
-    delete m_timerWindow;
+    m_timer->stop();
 }
 
 QLabel *TSetupSupporter::HeaderLabel() const
@@ -193,18 +110,36 @@ void TSetupSupporter::BuildWindows()
 {
     TForm *mainForm = MainWindow();
     CreateHeaderLabel(mainForm);
-    CreateHelpForm(mainForm);
-    CreateTechForm(mainForm);
+
+    THelpTexts texts;
+    texts.CompanyName = m_companyName;
+    texts.CardName = CardName();
+    texts.bSeries = m_bSeries;
+    texts.MultiPort = m_multiPort;
+    texts.ListsCards = bool(m_onGetCardString);
+    m_helpForm = new THelpForm(mainForm, texts, TScreen::Height());
+    ConnectClose(m_helpForm->CloseButton);
+
+    m_techForm = new TTechForm(mainForm, m_companyName, m_callHow);
+    ConnectClose(m_techForm->CloseButton);
+
     bool cardsFound = true;
     if (m_onGetCardString) {
         AddDisplayPCIEntry(mainForm);
-        cardsFound = CreatePCIForm(mainForm);
+        m_pciForm = new TPCIForm(mainForm, CardName());
+        ConnectClose(m_pciForm->CloseButton);
+        cardsFound = ListInstalledCards();
     } else {
         m_pciForm = nullptr;
     }
     m_headerLabel->setText(HeaderText(cardsFound));
     m_helpPending = true;
     UpdateTimer();
+}
+
+void TSetupSupporter::ConnectClose(QPushButton *button)
+{
+    connect(button, &QPushButton::clicked, this, [this, button] { CloseButtonClick(button); });
 }
 
 void TSetupSupporter::CreateHeaderLabel(TForm *mainForm)
@@ -215,7 +150,9 @@ void TSetupSupporter::CreateHeaderLabel(TForm *mainForm)
     label->setText(label->objectName());
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setFont(ArialFont(18, true));
-    SetTextColor(label, clBlack);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, toQColor(clBlack));
+    label->setPalette(pal);
     DockTop(label);
     label->show();
 }
@@ -227,95 +164,6 @@ QString TSetupSupporter::HeaderText(bool cardsFound) const
                QStringLiteral(" Setup Program");
     return QStringLiteral("No ") + CardName() +
            (m_bSeries ? QStringLiteral(" Series Card") : QString()) + QStringLiteral(" Found");
-}
-
-void TSetupSupporter::CreateHelpForm(TForm *mainForm)
-{
-    auto *form = new THelpForm(mainForm);
-    m_helpForm = form;
-    form->setObjectName(QStringLiteral("HelpForm"));
-    form->SetCaption(QStringLiteral("Help"));
-    form->SetStayOnTop(true);
-    form->SetPosition(TPosition::poMainFormCenter);
-    QWidget *area = form->client();
-
-    form->HelpLabel = new QLabel(area);
-    form->HelpLabel->setObjectName(QStringLiteral("HelpLabel"));
-    DockTop(form->HelpLabel);
-    form->HelpLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    form->HelpLabel->setText(QStringLiteral("How to use this program"));
-    form->HelpLabel->setFont(ArialFont(12, true));
-
-    auto *rich = new QTextEdit(area);
-    form->HelpRich = rich;
-    rich->setObjectName(QStringLiteral("HelpRich"));
-    rich->setGeometry(0, 24, 305, 73);
-    rich->setReadOnly(true);
-    rich->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    rich->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    rich->setLineWrapMode(QTextEdit::WidgetWidth);
-    QPalette pal = rich->palette();
-    pal.setColor(QPalette::Base, toQColor(HelpBackground));
-    rich->setPalette(pal);
-
-    THelpTexts texts;
-    texts.CompanyName = m_companyName;
-    texts.CardName = CardName();
-    texts.bSeries = m_bSeries;
-    texts.MultiPort = m_multiPort;
-    texts.ListsCards = bool(m_onGetCardString);
-    rtf::load(rich->document(), HelpDocument(texts));
-
-    // Both buttons answer Escape; the first in tab order, Close, takes it.
-    form->CloseButton = NewButton(area, QStringLiteral("CloseButton"), QStringLiteral("Close"),
-                                  QRect(0, 105, 73, 25));
-    QPushButton *close = form->CloseButton;
-    connect(close, &QPushButton::clicked, this, [this, close] { CloseButtonClick(close); });
-    form->StartButton = NewButton(area, QStringLiteral("StartButton"), QStringLiteral("Start"),
-                                  QRect(0, 105, 73, 25));
-    QPushButton *start = form->StartButton;
-    connect(start, &QPushButton::clicked, form, [form, start] { form->StartButtonClick(start); });
-
-    // Layout: the text's width, the children's box plus a margin below the buttons,
-    // the buttons at one and two thirds of the width.
-    form->SetClientWidth(rich->width());
-    FitClientToChildren(area);
-    form->SetClientHeight(form->ClientHeight() + 8);
-    SetAnchors(rich, AllEdges);
-    close->move(Div(form->ClientWidth(), 3) - Div(close->width(), 2), close->y());
-    SetAnchors(close, akBottom);
-    start->move(Div(2 * form->ClientWidth(), 3) - Div(start->width(), 2), start->y());
-    SetAnchors(start, akBottom);
-
-    // Larger screens get a larger window; the anchors stretch the text and move the
-    // buttons.
-    const double scale = HelpScale(TScreen::Height());
-    form->SetClientWidth(RoundHalfEven(form->ClientWidth() * scale));
-    form->SetClientHeight(RoundHalfEven(form->ClientHeight() * scale));
-}
-
-void TSetupSupporter::CreateTechForm(TForm *mainForm)
-{
-    auto *form = new TTechForm(mainForm);
-    m_techForm = form;
-    form->setObjectName(QStringLiteral("TechForm"));
-    form->SetCaption(QStringLiteral("Technical Support"));
-    form->SetStayOnTop(true);
-    form->SetPosition(TPosition::poDefaultPosOnly);
-    QWidget *area = form->client();
-
-    form->TechMemo = NewMemo(area, QStringLiteral("TechMemo"), QRect(8, 8, 305, 89));
-    form->TechMemo->setPlainText(TechSupportText(m_companyName, m_callHow));
-
-    form->CloseButton = NewButton(area, QStringLiteral("CloseButton"), QStringLiteral("Close"),
-                                  QRect(165, 105, 73, 25));
-    QPushButton *close = form->CloseButton;
-    connect(close, &QPushButton::clicked, this, [this, close] { CloseButtonClick(close); });
-
-    FitClientToChildren(area);
-    SetAnchors(form->TechMemo, AllEdges);
-    close->move(Div(form->ClientWidth() - close->width(), 2), close->y());
-    SetAnchors(close, akBottom);
 }
 
 void TSetupSupporter::AddDisplayPCIEntry(TForm *mainForm)
@@ -337,46 +185,26 @@ void TSetupSupporter::AddDisplayPCIEntry(TForm *mainForm)
     }
 }
 
-bool TSetupSupporter::CreatePCIForm(TForm *mainForm)
+// Lists the maker's cards from the registry in the installed-cards window; returns
+// whether any card gave a line.
+bool TSetupSupporter::ListInstalledCards()
 {
-    auto *form = new TPCIForm(mainForm);
-    m_pciForm = form;
-    form->setObjectName(QStringLiteral("PCIForm"));
-    form->SetCaption(CardName() + QStringLiteral(" Cards installed"));
-    form->SetStayOnTop(true);
-    form->SetPosition(TPosition::poDefaultPosOnly);
-    // The window opens by itself, before it has any contents.
-    form->SetVisible(true);
-    QWidget *area = form->client();
-
-    form->PCIMemo = NewMemo(area, QStringLiteral("PCIMemo"), QRect(8, 8, 305, 89));
-    form->PCIMemo->setFont(ArialFont(10, true));
-    // Centred on the window's outer width as it is now; the fit below does not
-    // centre it again.
-    form->CloseButton = NewButton(area, QStringLiteral("CloseButton"), QStringLiteral("Close"),
-                                  QRect(Div(form->Width() - 73, 2), 105, 73, 25));
-    QPushButton *close = form->CloseButton;
-    connect(close, &QPushButton::clicked, this, [this, close] { CloseButtonClick(close); });
-
-    FitClientToChildren(area);
-    SetAnchors(form->PCIMemo, AllEdges);
-    SetAnchors(close, akBottom);
-
     auto table = std::make_unique<TPCIRecordTable>();
     ReadPCIRecords(*table);
+    // The host's handler may close or destroy the window while the list is filled.
+    const QPointer<TPCIForm> form = m_pciForm;
     bool cardsFound = false;
     if (table->Count >= 1) {
-        QPointer<QPlainTextEdit> memo = form->PCIMemo;
-        memo->clear();
+        form->PCIMemo->clear();
         const TPCIEvent handler = m_onGetCardString;
         cardsFound = ListMakerCards(
             *table, [this, &handler](PPCI_COMMON_CONFIG PCC) { return handler(this, PCC); },
-            [memo](const QString &line) {
-                if (memo)
-                    memo->appendPlainText(line);
+            [&form](const QString &line) {
+                if (form)
+                    form->PCIMemo->appendPlainText(line);
             });
     }
-    if (!cardsFound && form->PCIMemo)
+    if (!cardsFound && form)
         form->PCIMemo->setPlainText(QStringLiteral("No Card Found In Registry"));
     return cardsFound;
 }
@@ -395,22 +223,13 @@ void TSetupSupporter::CloseButtonClick(QObject *Sender)
 
 void TSetupSupporter::UpdateTimer()
 {
-    m_timerWindow->KillTimer(TimerID);
-    if (m_calibrating || m_helpPending) {
-        if (m_timerWindow->SetTimer(TimerID, TimerPeriod) == 0)
-            throw EOutOfResources(QStringLiteral("Not enough timers available"));
-    }
-}
-
-void TSetupSupporter::TimerWndProc(TMessage &Msg)
-{
-    if (Msg.Msg == WM_TIMER) {
-        // An error of one tick is reported; the next tick runs as usual.
-        Guarded([this] { TimerTick(); });
-        Msg.Result = 0;
+    m_timer->stop();
+    if (!m_calibrating && !m_helpPending)
         return;
-    }
-    Msg.Result = DefaultWindowProc(Msg);
+    if (!timersRefused())
+        m_timer->start();
+    if (!m_timer->isActive())
+        throw EOutOfResources(QStringLiteral("Not enough timers available"));
 }
 
 void TSetupSupporter::TimerTick()

@@ -14,13 +14,12 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QTimer;
 class QWidget;
 class TForm;
 class THelpForm;
-class TMessage;
 class TPCIForm;
 class TTechForm;
-class TTimerWindow;
 
 using TPCIEvent = std::function<QString(QObject *Sender, PPCI_COMMON_CONFIG PCC)>;
 using TCalibEvent = std::function<QString(QObject *Sender, quint8 Channel, bool &ItsAllBad)>;
@@ -119,11 +118,11 @@ public:
     TPCIForm *PCIForm() const;
     QAction *DisplayPCI() const;
 
-    // The timer.
+    // The timer: a 100 ms period that runs while the Help window is still to open or
+    // while calibrating. Starting it throws EOutOfResources when the system refuses.
     void UpdateTimer();
-    void TimerWndProc(TMessage &Msg);
     void TimerTick();
-    TTimerWindow *TimerWindow() const { return m_timerWindow; }
+    const QTimer *TimerWindow() const { return m_timer; }
     bool HelpPending() const { return m_helpPending; }
 
     // Handlers of the windows' buttons and of the installed-cards menu entry.
@@ -147,11 +146,10 @@ private:
     QString CardName() const;
     TForm *MainWindow() const;
     void CreateHeaderLabel(TForm *mainForm);
-    void CreateHelpForm(TForm *mainForm);
-    void CreateTechForm(TForm *mainForm);
     void AddDisplayPCIEntry(TForm *mainForm);
-    bool CreatePCIForm(TForm *mainForm);
+    bool ListInstalledCards();
     QString HeaderText(bool cardsFound) const;
+    void ConnectClose(QPushButton *button);
     void CalibrationPass();
 
     QString m_companyName;
@@ -170,7 +168,7 @@ private:
     TNotifyEvent m_onStopButtonClick;
     TNotifyEvent m_onStartButtonClick;
 
-    TTimerWindow *m_timerWindow = nullptr;
+    QTimer *m_timer;
     bool m_helpPending = false;
     bool m_calibrating = false;
 
@@ -182,9 +180,3 @@ private:
 
     QList<TCalibPanel> m_calibPanels;
 };
-
-// A push button's one click handler. The first call connects the button once; later
-// calls only replace the handler that the connection calls, and an empty handler
-// leaves the button without one.
-void SetButtonOnClick(QPushButton *button, TNotifyEvent handler);
-TNotifyEvent ButtonOnClick(const QPushButton *button);

@@ -1,8 +1,31 @@
 #include <supporter/techform.h>
 
-TTechForm::TTechForm(QWidget *owner)
+#include <platform/anchors.h>
+#include <platform/rounding.h>
+#include <supporter/formparts.h>
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+TTechForm::TTechForm(QWidget *owner, const QString &companyName, const QString &callHow)
     : TForm(owner)
-{}
+{
+    setObjectName(QStringLiteral("TechForm"));
+    SetCaption(QStringLiteral("Technical Support"));
+    SetStayOnTop(true);
+    SetPosition(TPosition::poDefaultPosOnly);
+    QWidget *area = client();
+
+    TechMemo = NewMemo(area, QStringLiteral("TechMemo"), QRect(8, 8, 305, 89));
+    TechMemo->setPlainText(TechSupportText(companyName, callHow));
+    CloseButton = NewCancelButton(area, QStringLiteral("CloseButton"), QStringLiteral("Close"),
+                                  QRect(165, 105, 73, 25));
+
+    FitClientToChildren(area);
+    SetAnchors(TechMemo, akLeft | akTop | akRight | akBottom);
+    CloseButton->move(Div(ClientWidth() - CloseButton->width(), 2), CloseButton->y());
+    SetAnchors(CloseButton, akBottom);
+}
 
 TTechForm::~TTechForm() = default;
 

@@ -7,12 +7,13 @@
 class QPlainTextEdit;
 class QPushButton;
 
-// The Technical Support window: how to reach the maker's support.
+// The Technical Support window: how to reach the maker's support. It stays hidden until
+// the host shows it.
 class TTechForm final : public TForm
 {
     Q_OBJECT
 public:
-    explicit TTechForm(QWidget *owner = nullptr);
+    TTechForm(QWidget *owner, const QString &companyName, const QString &callHow);
     ~TTechForm() override;
 
     QPlainTextEdit *TechMemo = nullptr;

@@ -2,10 +2,11 @@
 #include <platform/errors.h>
 #include <platform/msgbox.h>
 #include <supporter/setupsupporter.h>
-#include <supporter/timerwindow.h>
+#include <supporter/supportertesting.h>
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -103,6 +104,16 @@ struct TCalibHost
     int startClicks = 0;
 };
 
+// Runs the loop until the running period has at most 60 of its 100 ms left, so that a
+// restarted period shows as more time left.
+bool waitIntoPeriod(const QTimer *timer)
+{
+    return QTest::qWaitFor([timer] {
+        const int left = timer->remainingTime();
+        return left >= 0 && left <= 60;
+    });
+}
+
 } // namespace
 
 class TestCalibration : public QObject
@@ -132,7 +143,7 @@ private slots:
 
 void TestCalibration::cleanup()
 {
-    TTimerWindow::SetRefuseTimers(false);
+    SetSupporterTimersRefused(false);
 }
 
 void TestCalibration::constructionAndStoredDefaults()
@@ -152,7 +163,7 @@ void TestCalibration::constructionAndStoredDefaults()
     QVERIFY(!sup.OnBeginCalib() && !sup.OnGetCardString() && !sup.OnGetCalibString());
     QVERIFY(!sup.OnStartButtonClick() && !sup.OnStopButtonClick());
     QVERIFY(sup.CalibPanels().isEmpty());
-    QVERIFY(!sup.TimerWindow()->TimerRunning());
+    QVERIFY(!sup.TimerWindow()->isActive());
     QVERIFY(!sup.HeaderLabel() && !sup.HelpForm() && !sup.TechForm() && !sup.PCIForm());
 
     // ChangeButtons starts True, but a description that leaves it out means False.
@@ -187,7 +198,7 @@ void TestCalibration::noChannels()
         QCOMPARE(b.caption, FailureCaption);
         QCOMPARE(b.flags, 0x50135u);
     }
-    QVERIFY(!host.sup->TimerWindow()->TimerRunning());
+    QVERIFY(!host.sup->TimerWindow()->isActive());
 }
 
 void TestCalibration::passOutcome_data()
@@ -232,7 +243,7 @@ void TestCalibration::passOutcome()
         QVERIFY(host.shown.isEmpty());
         QVERIFY(host.sup->Calibrating());
         QVERIFY(host.begins >= 2);
-        QVERIFY(host.sup->TimerWindow()->TimerRunning());
+        QVERIFY(host.sup->TimerWindow()->isActive());
     }
 }
 
@@ -285,7 +296,7 @@ void TestCalibration::buttonsRestored()
     TCalibHost host(2);
     int stopClicks = 0;
     for (QPushButton *b : host.buttons)
-        SetButtonOnClick(b, [&stopClicks](QObject *) { ++stopClicks; });
+        QObject::connect(b, &QPushButton::clicked, [&stopClicks] { ++stopClicks; });
     host.sup->SetChangeButtons(changeButtons);
     if (!startHandler)
         host.sup->SetOnStartButtonClick({});
@@ -301,6 +312,13 @@ void TestCalibration::buttonsRestored()
     // One connection per button, whatever was assigned before.
     QCOMPARE(stopClicks, changeButtons ? 0 : 4);
     QCOMPARE(host.startClicks, changeButtons && startHandler ? 4 : 0);
+
+    // Stopping again still leaves one handler per button.
+    host.sup->StopCalibration();
+    for (QPushButton *b : host.buttons)
+        b->click();
+    QCOMPARE(stopClicks, changeButtons ? 0 : 6);
+    QCOMPARE(host.startClicks, changeButtons && startHandler ? 6 : 0);
 }
 
 void TestCalibration::hostStopsCycle()
@@ -310,7 +328,7 @@ void TestCalibration::hostStopsCycle()
     host.sup->SetCalibrating(true);
     QVERIFY(QTest::qWaitFor([&] { return host.begins >= 1; }));
     host.sup->SetCalibrating(false);
-    QVERIFY(!host.sup->TimerWindow()->TimerRunning());
+    QVERIFY(!host.sup->TimerWindow()->isActive());
     const int begins = host.begins;
     QTest::qWait(300);
     QCOMPARE(host.begins, begins);
@@ -347,36 +365,39 @@ void TestCalibration::calibStringUnassigned()
     QCOMPARE(host.shown[0].flags, 0x50030u);
     QCOMPARE(host.itemTexts(0).first(), QStringLiteral("item 0"));
     QCOMPARE(host.buttons[0]->text(), QStringLiteral("Start"));
-    QVERIFY(!host.sup->TimerWindow()->TimerRunning());
+    QVERIFY(!host.sup->TimerWindow()->isActive());
 }
 
 void TestCalibration::beginCalibRestartsPeriod()
 {
     TCalibHost host;
     host.readings({7});
-    TTimerWindow *timer = host.sup->TimerWindow();
+    const QTimer *timer = host.sup->TimerWindow();
 
     // Not running: assigning does not start anything.
     host.sup->SetOnBeginCalib({});
-    QVERIFY(!timer->TimerRunning());
+    QVERIFY(!timer->isActive());
 
+    // Well into a period, assigning starts a whole new one.
     host.sup->SetCalibrating(true);
-    const int starts = timer->TimerStarts();
+    QVERIFY(waitIntoPeriod(timer));
+    const int left = timer->remainingTime();
     host.sup->SetOnBeginCalib([](QObject *) {});
-    QVERIFY(timer->TimerRunning());
-    QCOMPARE(timer->TimerStarts(), starts + 1);
+    QVERIFY(timer->isActive());
+    QVERIFY2(timer->remainingTime() > left, qPrintable(QString::number(timer->remainingTime())));
 }
 
 void TestCalibration::calibratingTwice()
 {
     TCalibHost host;
     host.readings({7});
-    TTimerWindow *timer = host.sup->TimerWindow();
+    const QTimer *timer = host.sup->TimerWindow();
     host.sup->SetCalibrating(true);
-    const int starts = timer->TimerStarts();
+    QVERIFY(waitIntoPeriod(timer));
+    const int left = timer->remainingTime();
     host.sup->SetCalibrating(true);
-    QCOMPARE(timer->TimerStarts(), starts);
-    QVERIFY(timer->TimerRunning());
+    QVERIFY(timer->isActive());
+    QVERIFY2(timer->remainingTime() <= left, qPrintable(QString::number(timer->remainingTime())));
 }
 
 void TestCalibration::missingItem()
@@ -392,7 +413,7 @@ void TestCalibration::missingItem()
     QCOMPARE(host.itemTexts(0).last(), QStringLiteral("Channel 2\treading 2"));
     QCOMPARE(host.asked.mid(0, 5), (QList<int>{0, 1, 2, 3, 0}));
     QVERIFY(host.sup->Calibrating());
-    QVERIFY(host.sup->TimerWindow()->TimerRunning());
+    QVERIFY(host.sup->TimerWindow()->isActive());
     QVERIFY(host.shown.isEmpty());
     host.sup->SetCalibrating(false);
 }
@@ -404,13 +425,13 @@ void TestCalibration::timerRefusedOnRetry()
     host.readings({});
     host.answers = {IDRETRY};
     host.sup->SetCalibrating(true);
-    TTimerWindow::SetRefuseTimers(true);
+    SetSupporterTimersRefused(true);
     QVERIFY(QTest::qWaitFor([&] { return !errors.messages.isEmpty(); }));
 
     QCOMPARE(errors.messages, QStringList{"Not enough timers available"});
     // The flag keeps the value it was given; no timer runs, so nothing more happens.
     QVERIFY(host.sup->Calibrating());
-    QVERIFY(!host.sup->TimerWindow()->TimerRunning());
+    QVERIFY(!host.sup->TimerWindow()->isActive());
     QTest::qWait(300);
     QCOMPARE(host.begins, 1);
 }

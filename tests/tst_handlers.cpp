@@ -33,6 +33,14 @@ void choose(TComboBox *box, int index)
     emit box->activated(index);
 }
 
+// A check box of the host's own kind; the class tests accept only TCheckBox itself.
+class TMyCheckBox : public TCheckBox
+{
+    Q_OBJECT
+public:
+    using TCheckBox::TCheckBox;
+};
+
 } // namespace
 
 class TestHandlers : public QObject
@@ -321,13 +329,40 @@ private slots:
         check->setCheckState(Qt::PartiallyChecked);
         QVERIFY(!jumper->Closed());
 
-        // A tag outside the tables, or a sender of another class, does nothing.
-        jumper->setTag(16);
-        jumper->Click();
-        jumper->setTag(-1);
-        jumper->Click();
+        // A tag outside the tables, or a sender of another class, does nothing. Pairs at
+        // both ends of the tables and pair 3 are out of step, so any pair that a stray
+        // click reached would show it.
+        for (int i : {0, 15}) {
+            f.MirrorJumpers[i] = new TTwoJumper(f.client());
+            f.MirrorCheckBoxes[i] = new TCheckBox(f.client());
+            f.MirrorJumpers[i]->SetClosed(true);
+        }
+        jumper->SetClosed(true);
+        QVERIFY(!check->Checked());
+        const auto unchanged = [&f] {
+            for (int i : {0, 3, 15})
+                if (!f.MirrorJumpers[i]->Closed() || f.MirrorCheckBoxes[i]->Checked())
+                    return false;
+            return true;
+        };
+        for (int tag : {16, -1}) {
+            jumper->setTag(tag);
+            f.TwoJumperClick(jumper);
+            QVERIFY2(unchanged(), qPrintable(QStringLiteral("jumper tag %1").arg(tag)));
+            check->setTag(tag);
+            f.FilterCheckClick(check);
+            QVERIFY2(unchanged(), qPrintable(QStringLiteral("check box tag %1").arg(tag)));
+        }
+        // Senders with pair 3's tag: an edit, and a check box of a derived class.
+        f.BaseEdit->setTag(3);
         f.FilterCheckClick(f.BaseEdit);
+        f.TwoJumperClick(f.BaseEdit);
+        TMyCheckBox derived;
+        derived.setTag(3);
+        f.FilterCheckClick(&derived);
+        f.FilterCheckClick(nullptr);
         f.TwoJumperClick(nullptr);
+        QVERIFY(unchanged());
     }
 
 private:

@@ -3,10 +3,11 @@
 #include <platform/errors.h>
 #include <platform/messages.h>
 #include <supporter/helpform.h>
-#include <supporter/timerwindow.h>
+#include <supporter/supportertesting.h>
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QtTest>
@@ -87,6 +88,8 @@ private slots:
     void startButton_data();
     void startButton();
     void timerRefused();
+    void opensAtFirstLine_data();
+    void opensAtFirstLine();
 };
 
 void TestHelpWindow::init()
@@ -97,7 +100,7 @@ void TestHelpWindow::init()
 void TestHelpWindow::cleanup()
 {
     TScreen::SetSizeOverride(QSize());
-    TTimerWindow::SetRefuseTimers(false);
+    SetSupporterTimersRefused(false);
 }
 
 void TestHelpWindow::document_data()
@@ -378,7 +381,7 @@ void TestHelpWindow::startButton()
 void TestHelpWindow::timerRefused()
 {
     TTestHost host;
-    TTimerWindow::SetRefuseTimers(true);
+    SetSupporterTimersRefused(true);
     try {
         host.sup->BuildWindows();
         QFAIL("a refused timer should raise");
@@ -388,7 +391,46 @@ void TestHelpWindow::timerRefused()
     // Everything before the timer was done; the flag keeps its value.
     QCOMPARE(host.sup->HeaderLabel()->text(), QStringLiteral("KV-DUO-A Series Setup Program"));
     QVERIFY(host.sup->HelpPending());
-    QVERIFY(!host.sup->TimerWindow()->TimerRunning());
+    QVERIFY(!host.sup->TimerWindow()->isActive());
+}
+
+void TestHelpWindow::opensAtFirstLine_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<bool>("listsCards");
+    QTest::newRow("1024 x 768") << QSize(1024, 768) << false;
+    QTest::newRow("1024 x 768, installed cards listed") << QSize(1024, 768) << true;
+    QTest::newRow("1280 x 1024") << QSize(1280, 1024) << false;
+    QTest::newRow("1280 x 1024, installed cards listed") << QSize(1280, 1024) << true;
+}
+
+void TestHelpWindow::opensAtFirstLine()
+{
+    QFETCH(QSize, screen);
+    QFETCH(bool, listsCards);
+
+    TScreen::SetSizeOverride(screen);
+    TTestHost host;
+    if (listsCards)
+        host.sup->SetOnGetCardString([](QObject *, PPCI_COMMON_CONFIG) { return QString(); });
+    host.sup->BuildWindows();
+    THelpForm *form = host.sup->HelpForm();
+    QTextEdit *rich = form->HelpRich;
+    const QString title = QStringLiteral("KORVA KV-DUO-A Series Setup Program");
+
+    for (int shown = 0; shown < 2; ++shown) {
+        form->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QScrollBar *bar = rich->verticalScrollBar();
+        // The text is longer than the view, so it could be anywhere.
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(rich->cursorForPosition(QPoint(4, 4)).block().text(), title);
+        // Read to the end, then put away: the next showing starts at the top again.
+        bar->setValue(bar->maximum());
+        form->CloseButton->click();
+        QVERIFY(!form->isVisible());
+    }
 }
 
 QTEST_MAIN(TestHelpWindow)

@@ -1,6 +1,6 @@
 #include "supporterhost.h"
 #include <platform/errors.h>
-#include <platform/registry.h>
+#include <platform/hivepath.h>
 #include <supporter/cardscan.h>
 #include <supporter/helpform.h>
 #include <supporter/pciform.h>
@@ -69,14 +69,14 @@ void TestInstalledCards::init()
 
 void TestInstalledCards::cleanup()
 {
-    TRegistry::setHivePath(QString());
+    SetHivePath(QString());
     TScreen::SetSizeOverride(QSize());
 }
 
 void TestInstalledCards::handlerUnassignedReadsNothing()
 {
     // A hive that would make any scan fail: without the handler nothing may read it.
-    TRegistry::setHivePath(fixture(QStringLiteral("cards_string.reg")));
+    SetHivePath(fixture(QStringLiteral("cards_string.reg")));
     TTestHost host;
     host.sup->BuildWindows();
 
@@ -134,7 +134,7 @@ void TestInstalledCards::scan()
     QFETCH(QString, memo);
     QFETCH(QString, header);
 
-    TRegistry::setHivePath(fixture(hive));
+    SetHivePath(fixture(hive));
     TErrorLog errors;
     TTestHost host;
     TCardLister lister;
@@ -152,7 +152,7 @@ void TestInstalledCards::scan()
 
 void TestInstalledCards::recordsHandedOver()
 {
-    TRegistry::setHivePath(fixture(QStringLiteral("cards_three.reg")));
+    SetHivePath(fixture(QStringLiteral("cards_three.reg")));
     TTestHost host;
     QList<PCI_COMMON_CONFIG> seen;
     QList<QObject *> senders;
@@ -194,7 +194,7 @@ void TestInstalledCards::storedValueRefused_data()
 void TestInstalledCards::storedValueRefused()
 {
     QFETCH(QString, hive);
-    TRegistry::setHivePath(fixture(hive));
+    SetHivePath(fixture(hive));
     TErrorLog errors;
     TTestHost host;
     TCardLister lister;
@@ -218,7 +218,7 @@ void TestInstalledCards::storedValueRefused()
 
 void TestInstalledCards::handlerErrorEndsSetUp()
 {
-    TRegistry::setHivePath(fixture(QStringLiteral("cards_three.reg")));
+    SetHivePath(fixture(QStringLiteral("cards_three.reg")));
     TTestHost host;
     int calls = 0;
     host.sup->SetOnGetCardString([&calls](QObject *, PPCI_COMMON_CONFIG) -> QString {
@@ -257,7 +257,7 @@ void TestInstalledCards::menuEntry()
     QFETCH(QStringList, menus);
     QFETCH(int, menuWithEntry);
 
-    TRegistry::setHivePath(fixture(QStringLiteral("cards_three.reg")));
+    SetHivePath(fixture(QStringLiteral("cards_three.reg")));
     TTestHost host(menus, withMenuBar);
     TCardLister lister;
     host.sup->SetOnGetCardString(lister.handler());
@@ -285,7 +285,7 @@ void TestInstalledCards::menuEntry()
 
 void TestInstalledCards::menuEntryShowsWindowAgain()
 {
-    TRegistry::setHivePath(fixture(QStringLiteral("cards_three.reg")));
+    SetHivePath(fixture(QStringLiteral("cards_three.reg")));
     TTestHost host;
     TCardLister lister;
     host.sup->SetOnGetCardString(lister.handler());
@@ -307,7 +307,7 @@ void TestInstalledCards::menuEntryShowsWindowAgain()
 
 void TestInstalledCards::installedCardsWindow()
 {
-    TRegistry::setHivePath(fixture(QStringLiteral("cards_three.reg")));
+    SetHivePath(fixture(QStringLiteral("cards_three.reg")));
     TTestHost host;
     TCardLister lister;
     host.sup->SetOnGetCardString(lister.handler());
@@ -326,11 +326,10 @@ void TestInstalledCards::installedCardsWindow()
     QCOMPARE(form->PCIMemo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 
     // Fitted to the children; the button keeps the place it got from the outer width
-    // before the fit.
+    // before the fit: (320 - 73) div 2 = 123, moved left by the fit's 8.
     QCOMPARE(QSize(form->ClientWidth(), form->ClientHeight()), QSize(305, 122));
     QCOMPARE(form->PCIMemo->geometry(), QRect(0, 0, 305, 89));
-    const int left = (320 + form->frameExtra().width() - 73) / 2 - 8;
-    QCOMPARE(form->CloseButton->geometry(), QRect(left, 97, 73, 25));
+    QCOMPARE(form->CloseButton->geometry(), QRect(115, 97, 73, 25));
 
     // The memo follows the window, the button keeps to the bottom edge.
     form->SetClientWidth(405);

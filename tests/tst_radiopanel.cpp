@@ -80,8 +80,18 @@ private slots:
 
     void paintsItsColour()
     {
+        // The face colour is the one Qt fills windows with, also when the palette
+        // changes, so a panel shows no edge on the window around it.
         TRadioPanel panel;
-        QCOMPARE(panel.grab().toImage().pixel(50, 50), qRgb(240, 240, 240));
+        const QPalette original = QApplication::palette();
+        QCOMPARE(panel.grab().toImage().pixel(50, 50), original.color(QPalette::Window).rgb());
+        QPalette changed = original;
+        changed.setColor(QPalette::Window, QColor(10, 20, 30));
+        QApplication::setPalette(changed);
+        const QRgb face = panel.grab().toImage().pixel(50, 50);
+        QApplication::setPalette(original);
+        QCOMPARE(face, qRgb(10, 20, 30));
+
         panel.SetColor(RGBToColor(200, 10, 20));
         QCOMPARE(panel.grab().toImage().pixel(50, 50), qRgb(200, 10, 20));
     }

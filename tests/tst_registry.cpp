@@ -1,5 +1,6 @@
 #include <platform/errors.h>
 #include <platform/hivefile.h>
+#include <platform/hivepath.h>
 #include <platform/registry.h>
 
 #include <QFile>
@@ -9,6 +10,11 @@
 #include <QtTest>
 
 #include <functional>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -75,6 +81,8 @@ private slots:
     void readBinaryData_data();
     void readBinaryData();
     void driverRecordsFromExportedFile();
+    void onlyRegularFileRead_data();
+    void onlyRegularFileRead();
 
 private:
     void writeHive(const QByteArray &bytes);
@@ -85,7 +93,7 @@ private:
 
 void TestRegistry::initTestCase()
 {
-    m_defaultHivePath = TRegistry::hivePath();
+    m_defaultHivePath = HivePath();
     QVERIFY(m_dir.isValid());
 }
 
@@ -99,18 +107,18 @@ void TestRegistry::init()
     if (throughRegistry.contains(QTest::currentTestFunction()))
         QSKIP("reads the hive file only on systems without a registry");
 #endif
-    TRegistry::setHivePath(m_dir.filePath(QStringLiteral("hklm.reg")));
+    SetHivePath(m_dir.filePath(QStringLiteral("hklm.reg")));
 }
 
 void TestRegistry::cleanup()
 {
     QFile::remove(m_dir.filePath(QStringLiteral("hklm.reg")));
-    TRegistry::setHivePath(m_defaultHivePath);
+    SetHivePath(m_defaultHivePath);
 }
 
 void TestRegistry::writeHive(const QByteArray &bytes)
 {
-    QFile file(TRegistry::hivePath());
+    QFile file(HivePath());
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(bytes), bytes.size());
 }
@@ -424,7 +432,7 @@ void TestRegistry::openKey()
 
     // Read-only: even a requested creation leaves the file as it was.
 
-    QFile written(TRegistry::hivePath());
+    QFile written(HivePath());
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(), file);
 }
@@ -570,7 +578,7 @@ void TestRegistry::readBinaryData()
 // the records wrapped over continuation lines.
 void TestRegistry::driverRecordsFromExportedFile()
 {
-    TRegistry::setHivePath(QStringLiteral(TESTS_DIR "/data/cards_utf16.reg"));
+    SetHivePath(QStringLiteral(TESTS_DIR "/data/cards_utf16.reg"));
     TRegistry reg(KEY_QUERY_VALUE);
     reg.setRootKey(HKEY_LOCAL_MACHINE);
     QVERIFY(reg.OpenKey(ParametersKey, true));
@@ -599,11 +607,58 @@ void TestRegistry::driverRecordsFromExportedFile()
     QCOMPARE(quint8(table[64 * 2 + 60]), quint8(11)); // the third card's interrupt line
     QCOMPARE(table.mid(3 * 64), QByteArray(61 * 64, '\0'));
 
-    const HiveFile hive = HiveFile::load(TRegistry::hivePath());
+    const HiveFile hive = HiveFile::load(HivePath());
     const HiveValue *name = hive.value(QStringLiteral("HKEY_LOCAL_MACHINE\\") + ParametersKey,
                                        QStringLiteral("DriverName"));
     QVERIFY(name);
     QCOMPARE(name->data, storedString(QStringLiteral("qbusdrv \"PCI\" driver")));
+}
+
+void TestRegistry::onlyRegularFileRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a FIFO without a writer") << "fifo";
+    QTest::newRow("a directory") << "directory";
+    QTest::newRow("a link to an endless device") << "device";
+}
+
+void TestRegistry::onlyRegularFileRead()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("FIFOs and devices are made here with POSIX calls");
+#else
+    QFETCH(QString, kind);
+    // Everything made here lies in the test's own directory; the device is reached
+    // through a link.
+    const QString path = m_dir.filePath(kind);
+    if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (kind == QLatin1String("directory"))
+        QVERIFY(QDir(m_dir.path()).mkdir(kind));
+    else
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    SetHivePath(path);
+
+    // Opening a FIFO waits for a writer that never comes: end the process rather than
+    // hang the test run if that happens.
+    ::alarm(10);
+    QTest::ignoreMessage(QtWarningMsg,
+                         qPrintable(path + QStringLiteral(" is not a regular file; the registry is "
+                                                          "read as having no keys")));
+    TRegistry reg(KEY_QUERY_VALUE);
+    reg.setRootKey(HKEY_LOCAL_MACHINE);
+    const bool opened = reg.OpenKey(ParametersKey, true);
+    ::alarm(0);
+
+    // Read as a registry without the key.
+    QVERIFY(!opened);
+    QCOMPARE(errorOf([&] { reg.ReadInteger(QStringLiteral("NumDevices")); }),
+             QStringLiteral("Failed to get data for 'NumDevices'"));
+    if (kind == QLatin1String("directory"))
+        QVERIFY(QDir(m_dir.path()).rmdir(kind));
+    else
+        QVERIFY(QFile::remove(path));
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestRegistry)

@@ -2,11 +2,10 @@
 #include <app/mainform.h>
 #include <controls/boardimage.h>
 #include <platform/errors.h>
-#include <platform/messages.h>
-#include <platform/registry.h>
+#include <platform/hivepath.h>
 #include <supporter/helpform.h>
+#include <supporter/supportertesting.h>
 #include <supporter/techform.h>
-#include <supporter/timerwindow.h>
 
 #include <QAction>
 #include <QLabel>
@@ -60,8 +59,6 @@ private slots:
     void failedSetUp();
     void menuCommandsBeforeSetUp();
     void menuCommandsShowWindows();
-    void timerMessages();
-    void destructionStopsTimer();
 };
 
 void TestSupporter::init()
@@ -72,8 +69,8 @@ void TestSupporter::init()
 void TestSupporter::cleanup()
 {
     TScreen::SetSizeOverride(QSize());
-    TTimerWindow::SetRefuseTimers(false);
-    TRegistry::setHivePath(QString());
+    SetSupporterTimersRefused(false);
+    SetHivePath(QString());
 }
 
 void TestSupporter::mainWindowSettings()
@@ -125,11 +122,11 @@ void TestSupporter::setUpOnceOnFirstIdle()
 
     // The Help window waits for the first tick; then the timer stops.
     QVERIFY(sup->HelpPending());
-    QVERIFY(sup->TimerWindow()->TimerRunning());
+    QVERIFY(sup->TimerWindow()->isActive());
     QVERIFY(!sup->HelpForm()->isVisible());
     QVERIFY(WaitUntil([sup] { return sup->HelpForm()->isVisible(); }));
     QVERIFY(!sup->HelpPending());
-    QVERIFY(!sup->TimerWindow()->TimerRunning());
+    QVERIFY(!sup->TimerWindow()->isActive());
     QCOMPARE(QSize(sup->HelpForm()->ClientWidth(), sup->HelpForm()->ClientHeight()),
              QSize(781, 353));
 
@@ -175,19 +172,19 @@ void TestSupporter::failedSetUp()
     TProgram p;
     TSetupSupporter *sup = p.form->SetSup;
     if (failure == QLatin1String("handler")) {
-        TRegistry::setHivePath(QStringLiteral(TESTS_DIR "/data/cards_three.reg"));
+        SetHivePath(QStringLiteral(TESTS_DIR "/data/cards_three.reg"));
         sup->SetOnGetCardString([](QObject *, PPCI_COMMON_CONFIG) -> QString {
             throw EPlatformError(QStringLiteral("No driver"));
         });
     } else if (failure == QLatin1String("registry")) {
-        TRegistry::setHivePath(QStringLiteral(TESTS_DIR "/data/cards_string.reg"));
+        SetHivePath(QStringLiteral(TESTS_DIR "/data/cards_string.reg"));
         sup->SetOnGetCardString([](QObject *, PPCI_COMMON_CONFIG) { return QString(); });
     } else {
-        TTimerWindow::SetRefuseTimers(true);
+        SetSupporterTimersRefused(true);
     }
     p.start();
     QVERIFY(WaitUntil([&errors] { return !errors.messages.isEmpty(); }));
-    TTimerWindow::SetRefuseTimers(false);
+    SetSupporterTimersRefused(false);
 
     // Reported once; the set-up is not tried again and the Help window never opens by
     // itself.
@@ -200,7 +197,7 @@ void TestSupporter::failedSetUp()
     QCOMPARE(headerLabels(p.form.get()).size(), 1);
     QCOMPARE(sup->HeaderLabel()->text(), header);
     QVERIFY(!sup->HelpForm()->isVisible());
-    QVERIFY(!sup->TimerWindow()->TimerRunning());
+    QVERIFY(!sup->TimerWindow()->isActive());
 }
 
 void TestSupporter::menuCommandsBeforeSetUp()
@@ -249,45 +246,6 @@ void TestSupporter::menuCommandsShowWindows()
     // No installed-cards window in this program: the command does nothing.
     p.form->DisplayClick(p.form.get());
     QVERIFY(!sup->PCIForm());
-}
-
-void TestSupporter::timerMessages()
-{
-    TErrorLog errors;
-    TSetupSupporter sup;
-    // Messages other than the timer's go to the default handling.
-    TMessage other(CM_MOUSEENTER, 1, 0);
-    other.Result = 99;
-    sup.TimerWndProc(other);
-    QCOMPARE(other.Result, qintptr(0));
-
-    // A tick with a failing pass is reported as the application reports errors, and
-    // the timer goes on.
-    sup.SetOnBeginCalib([](QObject *) { throw EPlatformError(QStringLiteral("Busy")); });
-    sup.SetCalibrating(true);
-    TMessage tick(WM_TIMER, 1, 0);
-    sup.TimerWndProc(tick);
-    QCOMPARE(errors.messages, QStringList{"Busy"});
-    QVERIFY(sup.Calibrating());
-    QVERIFY(sup.TimerWindow()->TimerRunning());
-    sup.SetCalibrating(false);
-}
-
-void TestSupporter::destructionStopsTimer()
-{
-    int begins = 0;
-    auto sup = std::make_unique<TSetupSupporter>();
-    sup->SetOnBeginCalib([&begins](QObject *) { ++begins; });
-    sup->SetOnGetCalibString([](QObject *, quint8, bool &ItsAllBad) {
-        ItsAllBad = false;
-        return QString();
-    });
-    sup->SetCalibrating(true);
-    QVERIFY(QTest::qWaitFor([&begins] { return begins > 0; }));
-    sup.reset();
-    const int seen = begins;
-    RunLoop(300);
-    QCOMPARE(begins, seen);
 }
 
 int main(int argc, char **argv)

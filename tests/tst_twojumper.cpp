@@ -8,7 +8,11 @@
 
 namespace {
 
-const QRgb kFace = qRgb(240, 240, 240);
+// The face around a jumper: the application palette's window colour.
+QRgb Face()
+{
+    return QGuiApplication::palette().color(QPalette::Window).rgb();
+}
 const QRgb kGrey = qRgb(128, 128, 128);
 const QRgb kYellow = qRgb(255, 255, 0);
 const QRgb kMaroon = qRgb(128, 0, 0);
@@ -90,12 +94,12 @@ private slots:
         QCOMPARE(img.size(), QSize(34, 18));
         // One-pixel margin of the button face all round.
         for (int x = 0; x < 34; ++x) {
-            QCOMPARE(Px(img, x, 0), kFace);
-            QCOMPARE(Px(img, x, 17), kFace);
+            QCOMPARE(Px(img, x, 0), Face());
+            QCOMPARE(Px(img, x, 17), Face());
         }
         for (int y = 0; y < 18; ++y) {
-            QCOMPARE(Px(img, 0, y), kFace);
-            QCOMPARE(Px(img, 33, y), kFace);
+            QCOMPARE(Px(img, 0, y), Face());
+            QCOMPARE(Px(img, 33, y), Face());
         }
         // Body (1,1)-(33,17): black outline on its edge pixels, grey inside.
         QCOMPARE(Px(img, 1, 9), kBlack);
@@ -105,8 +109,8 @@ private slots:
         QCOMPARE(Px(img, 4, 9), kGrey);
         QCOMPARE(Px(img, 17, 2), kGrey);
         // Rounded corners: the corner pixel keeps the background.
-        QCOMPARE(Px(img, 1, 1), kFace);
-        QCOMPARE(Px(img, 32, 16), kFace);
+        QCOMPARE(Px(img, 1, 1), Face());
+        QCOMPARE(Px(img, 32, 16), Face());
         QCOMPARE(Px(img, 2, 2), kBlack);
         QCOMPARE(Px(img, 3, 3), kGrey);
         // Pins without outline in (8,6)-(14,12) and (20,6)-(26,12).
@@ -129,9 +133,9 @@ private slots:
         QTest::addColumn<QRgb>("inside"); // (4, 9)
         QTest::addColumn<bool>("anyBlack");
         QTest::newRow("open, single: black outline on grey")
-            << false << bsSingle << kBlack << kFace << kGrey << true;
+            << false << bsSingle << kBlack << Face() << kGrey << true;
         QTest::newRow("open, none: outline in the body colour")
-            << false << bsNone << kGrey << kFace << kGrey << false;
+            << false << bsNone << kGrey << Face() << kGrey << false;
         QTest::newRow("closed, single: maroon in a black frame")
             << true << bsSingle << kMaroon << kBlack << kMaroon << true;
         QTest::newRow("closed, none: maroon to the edge")
@@ -158,7 +162,7 @@ private slots:
         QCOMPARE(pins.first, Box(8, 6, 14, 12));
         QCOMPARE(pins.second, Box(20, 6, 26, 12));
         if (closed) {
-            QCOMPARE(Count(img, kFace), 0);
+            QCOMPARE(Count(img, Face()), 0);
             QCOMPARE(Count(img, kGrey), 0);
         }
     }
@@ -262,9 +266,9 @@ private slots:
         QTest::addColumn<int>("parentKind");
         QTest::addColumn<QRgb>("margin");
         QTest::newRow("on a radio panel: the panel's colour") << 0 << qRgb(10, 200, 30);
-        QTest::newRow("on another widget: button face") << 1 << kFace;
-        QTest::newRow("on a panel of a derived class: button face") << 2 << kFace;
-        QTest::newRow("without a parent: button face") << 3 << kFace;
+        QTest::newRow("on another widget: button face") << 1 << Face();
+        QTest::newRow("on a panel of a derived class: button face") << 2 << Face();
+        QTest::newRow("without a parent: button face") << 3 << Face();
     }
     void background()
     {

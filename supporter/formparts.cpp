@@ -1,0 +1,38 @@
+#include <supporter/formparts.h>
+
+#include <platform/anchors.h>
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+QFont ArialFont(int points, bool bold)
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSize(points);
+    f.setBold(bold);
+    return f;
+}
+
+QPushButton *NewCancelButton(QWidget *area, const QString &name, const QString &caption,
+                             const QRect &geometry)
+{
+    auto *b = new QPushButton(caption, area);
+    b->setObjectName(name);
+    b->setGeometry(geometry);
+    SetCancelButton(b);
+    b->show();
+    return b;
+}
+
+QPlainTextEdit *NewMemo(QWidget *area, const QString &name, const QRect &geometry)
+{
+    auto *m = new QPlainTextEdit(area);
+    m->setObjectName(name);
+    m->setGeometry(geometry);
+    m->setReadOnly(true);
+    m->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m->show();
+    return m;
+}
