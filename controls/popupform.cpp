@@ -16,6 +16,10 @@ TPopupForm::TPopupForm(TBoardHighlight *owner)
     // A title and a close box, nothing to minimise or maximise.
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // The option panel moves in from the main window; its labels were sized in that
+    // window's font, and every control keeps it here.
+    if (owner)
+        setFont(owner->window()->font());
     // The whole window counts, frame included: the cursor may leave the client area
     // through the title bar or the frame without leaving the window.
     m_crossing =

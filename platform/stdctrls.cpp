@@ -1,9 +1,35 @@
 #include <platform/errors.h>
 #include <platform/stdctrls.h>
 
+#include <QEvent>
+
 TLabel::TLabel(QWidget *parent)
     : QLabel(parent)
-{}
+{
+    StayBeneath();
+}
+
+bool TLabel::event(QEvent *e)
+{
+    if (e->type() == QEvent::ParentChange)
+        StayBeneath();
+    return QLabel::event(e);
+}
+
+void TLabel::StayBeneath()
+{
+    const QWidget *p = parentWidget();
+    if (!p)
+        return;
+    // Just under the lowest control that is not a label: above the labels made earlier.
+    for (QObject *o : p->children()) {
+        auto *w = qobject_cast<QWidget *>(o);
+        if (w && w != this && !w->isWindow() && !qobject_cast<TLabel *>(w)) {
+            stackUnder(w);
+            return;
+        }
+    }
+}
 
 TEdit::TEdit(QWidget *parent)
     : QLineEdit(parent)

@@ -21,7 +21,13 @@ public:
     QString Caption() const { return text(); }
     void SetCaption(const QString &c) { setText(c); }
 
+protected:
+    bool event(QEvent *e) override;
+
 private:
+    // A label is drawn on its parent beneath the parent's other controls.
+    void StayBeneath();
+
     int m_tag = 0;
 };
 

@@ -1,9 +1,12 @@
 #include <supporter/setupsupporter.h>
 
+#include <platform/stdctrls.h>
+
 #include <platform/anchors.h>
 #include <platform/application.h>
 #include <platform/errors.h>
 #include <platform/forms.h>
+#include <platform/stdctrls.h>
 #include <platform/tcolor.h>
 #include <supporter/cardscan.h>
 #include <supporter/formparts.h>
@@ -144,7 +147,7 @@ void TSetupSupporter::ConnectClose(QPushButton *button)
 
 void TSetupSupporter::CreateHeaderLabel(TForm *mainForm)
 {
-    auto *label = new QLabel(mainForm->client());
+    auto *label = new TLabel(mainForm->client());
     m_headerLabel = label;
     label->setObjectName(QStringLiteral("HeaderLabel"));
     label->setText(label->objectName());

@@ -3,6 +3,7 @@
 #include <controls/boardimage.h>
 #include <platform/errors.h>
 #include <platform/hivepath.h>
+#include <platform/stdctrls.h>
 #include <supporter/helpform.h>
 #include <supporter/supportertesting.h>
 #include <supporter/techform.h>
@@ -59,6 +60,7 @@ private slots:
     void failedSetUp();
     void menuCommandsBeforeSetUp();
     void menuCommandsShowWindows();
+    void headerBeneathThePhotograph();
 };
 
 void TestSupporter::init()
@@ -246,6 +248,32 @@ void TestSupporter::menuCommandsShowWindows()
     // No installed-cards window in this program: the command does nothing.
     p.form->DisplayClick(p.form.get());
     QVERIFY(!sup->PCIForm());
+}
+
+// In a short window the header line, made later than the photograph, meets it: the
+// label is drawn beneath it, as every label is beneath the window's other controls.
+void TestSupporter::headerBeneathThePhotograph()
+{
+    TProgram p;
+    p.form->SetWidth(702);
+    p.form->SetHeight(445);
+    p.start();
+    QVERIFY(QTest::qWaitForWindowExposed(p.form.get()));
+    p.form->SetSup->BuildWindows();
+    QLabel *header = p.form->SetSup->HeaderLabel();
+    QVERIFY(header);
+    TBoardImage *board = p.form->BoardImage1;
+    board->repaint();
+    const QRect overlap = header->geometry() & board->geometry();
+    QVERIFY2(!overlap.isEmpty(), "the header no longer meets the photograph here");
+    QWidget *shown = p.form->client()->childAt(overlap.center());
+    QVERIFY(shown == board || shown->parentWidget() == board);
+
+    // Labels keep their own order among themselves.
+    auto *later = new TLabel(p.form->client());
+    const QObjectList &order = p.form->client()->children();
+    QVERIFY(order.indexOf(later) < order.indexOf(board));
+    QVERIFY(order.indexOf(header) < order.indexOf(later));
 }
 
 int main(int argc, char **argv)
