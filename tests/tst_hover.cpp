@@ -1,4 +1,5 @@
 #include "highlightboard.h"
+#include <controls/highlightgroup.h>
 #include <platform/menuitem.h>
 
 #include <QPushButton>
@@ -244,7 +245,7 @@ private slots:
 
         Enter(h);
         QCOMPARE(p->Lit(), linked);
-        QCOMPARE(h->LinkedHighlights().contains(p), linked);
+        QCOMPARE(THighlightGroup(h).Members().contains(p), linked);
     }
 
     void setupStartOpensFirstPinned_data()
