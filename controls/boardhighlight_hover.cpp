@@ -138,8 +138,10 @@ QPoint TBoardHighlight::PopupPlace(QPoint panelPos, bool withPanel) const
         dx = image->DesignLeft() - panelPos.x();
         dy = image->DesignTop() - panelPos.y();
     }
-    if (!withPanel)
+    if (!withPanel) {
+        dx = 0;
         dy = -((board ? board->height() : 0) + 38);
+    }
     const QPoint origin = board ? board->pos() : QPoint();
     return QPoint(origin.x() - dx, origin.y() - dy);
 }

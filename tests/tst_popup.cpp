@@ -177,19 +177,28 @@ private slots:
 
     void placementFollowsBoardImage_data()
     {
+        QTest::addColumn<bool>("withPanel");
         QTest::addColumn<QPoint>("boardMove");
         QTest::addColumn<QPoint>("expected");
-        QTest::newRow("board where the layout put it") << QPoint(0, 0) << QPoint(62, 144);
-        QTest::newRow("board moved right and down") << QPoint(30, 50) << QPoint(92, 194);
-        QTest::newRow("board moved left and up") << QPoint(-20, -10) << QPoint(42, 134);
+        QTest::newRow("board where the layout put it") << true << QPoint(0, 0) << QPoint(62, 144);
+        QTest::newRow("board moved right and down") << true << QPoint(30, 50) << QPoint(92, 194);
+        QTest::newRow("board moved left and up") << true << QPoint(-20, -10) << QPoint(42, 134);
+        // Without a panel: at the board's left edge, 38 pixels below it, wherever it is.
+        QTest::newRow("no panel, board where the layout put it")
+            << false << QPoint(0, 0) << QPoint(222, 66 + 400 + 38);
+        QTest::newRow("no panel, board moved right and down")
+            << false << QPoint(30, 50) << QPoint(252, 116 + 400 + 38);
     }
 
     void placementFollowsBoardImage()
     {
+        QFETCH(bool, withPanel);
         QFETCH(QPoint, boardMove);
         QFETCH(QPoint, expected);
         TestBoard board;
-        TRadioPanel *panel = board.panel(QStringLiteral("BasePanel"), QRect(62, 144, 163, 137));
+        TRadioPanel *panel =
+            withPanel ? board.panel(QStringLiteral("BasePanel"), QRect(62, 144, 163, 137))
+                      : nullptr;
         TBoardHighlight *h = board.circle(QStringLiteral("&Base Address"), htSettings, panel);
         board.image->grab(); // the first paint records the designed position
         QCOMPARE(QPoint(board.image->DesignLeft(), board.image->DesignTop()), QPoint(222, 66));
