@@ -25,16 +25,11 @@ TMainForm::TMainForm(QWidget *parent)
     setFont(f);
     setGeometry(117, 84, 812, 612);
 
-    CreateComponents();
+    BuildLayout();
     FormCreate(this);
 }
 
 TMainForm::~TMainForm() = default;
-
-void TMainForm::CreateComponents()
-{
-    BuildLayout();
-}
 
 void TMainForm::FormCreate(QObject *)
 {

@@ -106,7 +106,6 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
-    void CreateComponents();
     // Creates every component of the layout and binds its events; in layout.cpp.
     void BuildLayout();
 };

@@ -3,6 +3,7 @@
 #include <app/appresources.h>
 #include <controls/boardhighlight.h>
 #include <controls/boardimage.h>
+#include <controls/ringpainter.h>
 
 #include <QApplication>
 #include <QFile>
@@ -80,11 +81,11 @@ void BM_RenderRingsOnly(benchmark::State &state)
         for (size_t i = 0; i < under.size(); ++i) {
             for (int ring = 0; ring < 3; ++ring) {
                 work[i] = under[i].copy();
-                TBoardHighlight::RenderRing(work[i], work[i].width() - 1, work[i].height() - 1,
-                                            ring == 0   ? 0.5f
-                                            : ring == 1 ? 1.0f
-                                                        : 0.75f,
-                                            clYellow, ring == 1);
+                TRingPainter::RenderRing(work[i], work[i].width() - 1, work[i].height() - 1,
+                                         ring == 0   ? 0.5f
+                                         : ring == 1 ? 1.0f
+                                                     : 0.75f,
+                                         clYellow, ring == 1);
                 benchmark::DoNotOptimize(work[i].constBits());
             }
         }

@@ -1,23 +1,24 @@
 #pragma once
 
-#include <controls/popupform.h>
-#include <controls/radiopanel.h>
-#include <platform/events.h>
 #include <platform/mouseclick.h>
 #include <platform/tcolor.h>
 
 #include <QImage>
-#include <QMenuBar>
 #include <QPointer>
 #include <QWidget>
 
-class TMessage;
+class QMenuBar;
 class TPointerCrossing;
+class TMessage;
+class TPopupForm;
+class TRadioPanel;
 
 enum THighlightType : quint8 { htOptions = 0, htSettings = 1, htCalibration = 2 };
 
 // A soft coloured ring over one jumper block of the photograph. Hovering it opens its
 // popup with the option's panel; it has an entry in a group menu of the main menu.
+// The circles of one block act together as a THighlightGroup, the ring is drawn by
+// TRingPainter and the menu entries are kept by THighlightMenu.
 class TBoardHighlight : public QWidget
 {
     Q_OBJECT
@@ -36,12 +37,11 @@ public:
     void SetCreatePopup(bool v) { m_createPopup = v; }
     THighlightType HighlightType() const { return m_highlightType; }
     void SetHighlightType(THighlightType v);
-    TRadioPanel *RadioPanel() const { return m_radioPanel; }
+    TRadioPanel *RadioPanel() const;
     void SetRadioPanel(TRadioPanel *v);
     void AssignRadioPanel(TRadioPanel *v);
     QString Title() const { return m_title; }
     void SetTitle(const QString &v);
-    TNotifyEvent OnClick;
 
     // State read by the board view.
     const QImage &DimRing() const { return m_dimRing; }
@@ -52,10 +52,10 @@ public:
     float MidIntensity() const { return m_midIntensity; }
     TColor RingColor() const { return m_ringColor; }
     bool Lit() const { return m_lit; }
-    TPopupForm *Popup() const { return m_popup; }
+    TPopupForm *Popup() const;
     QString PopupCaption() const { return m_popupCaption; }
     QString MenuName() const { return m_menuName; }
-    QMenuBar *BoardMenu() const { return m_boardMenu; }
+    QMenuBar *BoardMenu() const;
     bool Prepared() const { return m_prepared; }
     bool Pinned() const { return m_pinned; }
     bool PopupActive() const { return m_popupActive; }
@@ -64,8 +64,6 @@ public:
 
     // Appearance.
     void BuildRings();
-    static void RenderRing(QImage &bitmap, int LastX, int LastY, float Intensity, TColor Color,
-                           bool WhiteCore);
     void PrepareFirstPaint();
 
     // Hover, linking and pinning.
@@ -77,10 +75,6 @@ public:
     void Unlight();
     static QString StripAmpersands(const QString &s);
     static QString MakeMenuName(const QString &s);
-    // The linked highlights in child order, this one included; none unless the parent is
-    // a board image.
-    QList<TBoardHighlight *> LinkedHighlights() const;
-    bool IsLinkedTo(const TBoardHighlight *other) const;
 
     // Popup window.
     void ShowPopup();
@@ -97,6 +91,10 @@ public:
 
     Q_DISABLE_COPY_MOVE(TBoardHighlight)
 
+signals:
+    // A click on the circle, before it pins its popup.
+    void clicked(QObject *Sender);
+
 protected:
     bool event(QEvent *e) override;
     void paintEvent(QPaintEvent *e) override;
@@ -104,7 +102,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *e) override;
 
 private:
-    friend class TPopupForm;
+    QPoint PopupPlace(QPoint panelPos, bool withPanel) const;
+    void Step(int step);
 
     // Instance state, in the order of the data model.
     QImage m_dimRing;

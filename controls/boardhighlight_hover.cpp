@@ -1,25 +1,15 @@
 #include <controls/boardhighlight.h>
-#include <controls/boardhighlight_p.h>
+#include <controls/boardimage.h>
+#include <controls/highlightgroup.h>
+#include <controls/highlightmenu.h>
 #include <controls/popupform.h>
 #include <controls/radiopanel.h>
+#include <platform/classname.h>
 #include <platform/cursor.h>
+#include <platform/menuitem.h>
 #include <platform/messages.h>
 
-namespace {
-
-bool IsIdentStart(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '_';
-}
-
-bool IsIdentChar(QChar c)
-{
-    const char16_t u = c.unicode();
-    return IsIdentStart(c) || (u >= '0' && u <= '9');
-}
-
-} // namespace
+#include <QPushButton>
 
 void TBoardHighlight::CMMouseEnter(TMessage &Message)
 {
@@ -33,9 +23,7 @@ void TBoardHighlight::CMMouseEnter(TMessage &Message)
         return;
     // The linked circles light up with this one; the one that owns the shared popup
     // shows it.
-    for (const QPointer<TBoardHighlight> &h : Guard(LinkedHighlights()))
-        if (h)
-            SendMessage(h, CM_MOUSEENTER, 1, 0);
+    THighlightGroup(this).Forward(CM_MOUSEENTER);
 }
 
 void TBoardHighlight::CMMouseLeave(TMessage &Message)
@@ -54,16 +42,13 @@ void TBoardHighlight::CMMouseLeave(TMessage &Message)
     }
     if (Message.WParam == 1)
         return;
-    for (const QPointer<TBoardHighlight> &h : Guard(LinkedHighlights()))
-        if (h)
-            SendMessage(h, CM_MOUSELEAVE, 1, 0);
+    THighlightGroup(this).Forward(CM_MOUSELEAVE);
 }
 
 void TBoardHighlight::Click()
 {
     QPointer<TBoardHighlight> self(this);
-    if (OnClick)
-        OnClick(this);
+    emit clicked(this);
     if (!self)
         return;
     // A circle goes dark when its popup closes. If that happened under the cursor, no
@@ -82,9 +67,7 @@ void TBoardHighlight::Pin()
         m_pinned = true;
         CheckMenuItem(true);
     }
-    for (const QPointer<TBoardHighlight> &h : Guard(LinkedHighlights()))
-        if (h)
-            h->PinAndFocus();
+    THighlightGroup(this).PinAndFocus();
 }
 
 void TBoardHighlight::PinAndFocus()
@@ -104,81 +87,139 @@ void TBoardHighlight::Unlight()
     update();
 }
 
-QString TBoardHighlight::StripAmpersands(const QString &s)
+void TBoardHighlight::ShowPopup()
 {
-    QString out = s;
-    out.remove(QLatin1Char('&'));
-    return out;
-}
-
-QString TBoardHighlight::MakeMenuName(const QString &s)
-{
-    int start = 0;
-    while (start < s.size() && !IsIdentStart(s.at(start)))
-        ++start;
-    QString out;
-    out.reserve(s.size() - start);
-    for (int i = start; i < s.size(); ++i)
-        if (i == start || IsIdentChar(s.at(i)))
-            out.append(s.at(i));
-    return out;
-}
-
-bool TBoardHighlight::IsLinkedTo(const TBoardHighlight *other) const
-{
-    return IsClass(other, "TBoardHighlight") && other->m_title == m_title &&
-           other->m_highlightType == m_highlightType;
-}
-
-QList<TBoardHighlight *> TBoardHighlight::LinkedHighlights() const
-{
-    QList<TBoardHighlight *> out;
-    const QWidget *p = parentWidget();
-    if (!IsClass(p, "TBoardImage"))
-        return out;
-    for (QObject *o : p->children()) {
-        if (!IsClass(o, "TBoardHighlight"))
-            continue;
-        auto *h = static_cast<TBoardHighlight *>(o);
-        if (IsLinkedTo(h))
-            out.append(h);
-    }
-    return out;
-}
-
-void TBoardHighlight::SetTitle(const QString &v)
-{
-    if (v == m_title)
-        return;
-    m_title = v;
-    m_popupCaption = StripAmpersands(v);
-    m_menuName = MakeMenuName(v);
-}
-
-void TBoardHighlight::SetRadioPanel(TRadioPanel *v)
-{
-    if (v == m_radioPanel)
-        return;
-    if (!v) {
-        m_radioPanel = nullptr;
+    if (m_popup) {
+        if (!m_popup->isVisible())
+            m_pinned = false;
+        m_popup->Show();
         return;
     }
-    if (const QWidget *p = parentWidget()) {
-        // A panel goes with one option: only linked circles may share it.
-        for (QObject *o : p->children()) {
-            if (o == this || !IsClass(o, "TBoardHighlight"))
-                continue;
-            const auto *h = static_cast<TBoardHighlight *>(o);
-            if (h->m_radioPanel == v &&
-                (h->m_title != m_title || h->m_highlightType != m_highlightType))
-                return;
-        }
-    }
-    m_radioPanel = v;
+    // Linked circles share one popup: whichever of them opened first made it.
+    if (THighlightGroup(this).HasSharedPopup())
+        return;
+
+    auto *popup = new TPopupForm(this);
+    m_popup = popup;
+    m_pinned = false;
+    TRadioPanel *panel = m_radioPanel;
+    const QPoint panelPos = popup->TakeOverPanel(panel);
+    popup->SetCaption(m_popupCaption);
+    popup->RaiseToMinimumSize();
+    popup->setTag(int(m_highlightType));
+    popup->SetPosition(TPosition::poDesigned);
+    popup->move(PopupPlace(panelPos, panel));
+
+    connect(popup, &TForm::closing, this, &TBoardHighlight::PopupClose);
+    connect(popup, &TPopupForm::activationChanged, this,
+            [this](bool active) { SetPopupActive(active, true); });
+    popup->CreateControls();
+    connect(popup->PreviousButton, &QPushButton::clicked, this,
+            [this, b = popup->PreviousButton] { PreviousClick(b); });
+    connect(popup->NextButton, &QPushButton::clicked, this,
+            [this, b = popup->NextButton] { NextClick(b); });
+    connect(popup->DoneButton, &QPushButton::clicked, this,
+            [this, b = popup->DoneButton] { DoneClick(b); });
+
+    popup->KeepOnScreen();
+    popup->ShowAndFocus();
 }
 
-void TBoardHighlight::AssignRadioPanel(TRadioPanel *v)
+// Where the panel was laid out, shifted by as much as the board image has moved since
+// its first paint; without a panel just below the board image. The numbers are the main
+// window's client coordinates, used as they are on the screen.
+QPoint TBoardHighlight::PopupPlace(QPoint panelPos, bool withPanel) const
 {
-    if (v != m_radioPanel)
-        m_radioPanel = v;
+    const QWidget *board = parentWidget();
+    int dx = 0;
+    int dy = 0;
+    if (IsClass(board, "TBoardImage")) {
+        const auto *image = static_cast<const TBoardImage *>(board);
+        dx = image->DesignLeft() - panelPos.x();
+        dy = image->DesignTop() - panelPos.y();
+    }
+    if (!withPanel) {
+        dx = 0;
+        dy = -((board ? board->height() : 0) + 38);
+    }
+    const QPoint origin = board ? board->pos() : QPoint();
+    return QPoint(origin.x() - dx, origin.y() - dy);
+}
+
+void TBoardHighlight::PopupClose(QObject *)
+{
+    CheckMenuItem(false);
+    if (m_popup)
+        m_popup->CloseOnLeave = false;
+    Unlight();
+    THighlightGroup(this).Unlight();
+}
+
+void TBoardHighlight::DoneClick(QObject *)
+{
+    if (m_popup)
+        m_popup->Close();
+}
+
+void TBoardHighlight::SetPopupActive(bool Value, bool Recurse)
+{
+    m_popupActive = Value;
+    raise();
+    update();
+    if (Recurse)
+        THighlightGroup(this).SetPopupActive(Value);
+}
+
+void TBoardHighlight::AddMenuItem()
+{
+    if (TMenuItem *item = THighlightMenu(m_boardMenu, m_highlightType).AddItem(m_title, m_menuName))
+        connect(item, &TMenuItem::clicked, this, &TBoardHighlight::MenuItemClick);
+}
+
+void TBoardHighlight::CheckMenuItem(bool Value)
+{
+    THighlightMenu(m_boardMenu, m_highlightType).Check(m_title, Value);
+}
+
+void TBoardHighlight::MenuItemClick(QObject *Sender)
+{
+    if (auto *item = AsClass<TMenuItem>(Sender, "TMenuItem"); item && item->Checked()) {
+        // The item is checked while its popup is pinned: choosing it closes the popup,
+        // whichever linked circle owns it.
+        if (m_popup)
+            m_popup->Close();
+        else
+            THighlightGroup(this).MenuItemClick(Sender);
+        return;
+    }
+    QPointer<TBoardHighlight> self(this);
+    SendMessage(this, CM_MOUSEENTER, 0, 0);
+    if (self)
+        Pin();
+    if (self)
+        SendMessage(this, CM_MOUSELEAVE, 0, 0);
+}
+
+void TBoardHighlight::PreviousClick(QObject *)
+{
+    Step(-1);
+}
+
+void TBoardHighlight::NextClick(QObject *)
+{
+    Step(+1);
+}
+
+// Closes the popup and opens the one of the item a step away in the group.
+void TBoardHighlight::Step(int step)
+{
+    QPointer<QAction> target =
+        THighlightMenu(m_boardMenu, m_highlightType).Neighbour(m_title, step);
+    if (!target)
+        return;
+    if (m_popup)
+        m_popup->Close();
+    // With this circle as the sender the target takes the opening path, checked or not.
+    if (auto *item = AsClass<TMenuItem>(target.data(), "TMenuItem"))
+        item->Click(this);
 }

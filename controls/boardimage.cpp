@@ -1,6 +1,5 @@
 #include <controls/boardhighlight.h>
 #include <controls/boardimage.h>
-#include <platform/errors.h>
 #include <platform/forms.h>
 #include <platform/messages.h>
 #include <platform/rounding.h>
@@ -14,7 +13,7 @@
 TBoardImage::TBoardImage(QWidget *parent)
     : QWidget(parent)
 {
-    m_picture.OnChange = [this] { PictureChanged(); };
+    connect(&m_picture, &TPicture::changed, this, &TBoardImage::PictureChanged);
     resize(105, 105);
     // The panel underneath shows the button face where the picture does not cover it.
     setAutoFillBackground(true);
@@ -27,10 +26,7 @@ TBoardImage::TBoardImage(QWidget *parent)
     }
 }
 
-TBoardImage::~TBoardImage()
-{
-    m_picture.OnChange = nullptr;
-}
+TBoardImage::~TBoardImage() = default;
 
 void TBoardImage::SetStretch(bool v)
 {
@@ -76,6 +72,11 @@ void TBoardImage::SetAutoSize(bool v)
     }
 }
 
+TBoardHighlight *TBoardImage::First() const
+{
+    return m_first;
+}
+
 void TBoardImage::SetFirst(TBoardHighlight *h)
 {
     m_first = h;
@@ -118,14 +119,10 @@ void TBoardImage::PictureChanged()
     const int pw = m_picture.Width();
     const int ph = m_picture.Height();
     if (pw > 0 && ph > 0) {
-        try {
-            m_aspectRatio = double(ph) / double(pw);
-        } catch (...) {
-            m_aspectRatio = 1.0;
-        }
+        m_aspectRatio = double(ph) / double(pw);
+        if (m_autoSize)
+            setGeometry(x(), y(), pw, ph);
     }
-    if (m_autoSize && pw > 0 && ph > 0)
-        setGeometry(x(), y(), pw, ph);
 
     if (TGraphic *g = m_picture.Graphic()) {
         g->Transparent = m_transparent;

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <controls/boardhighlight.h>
 #include <platform/picture.h>
 
 #include <QMenuBar>
 #include <QPointer>
 #include <QWidget>
 
+class TBoardHighlight;
 class TMessage;
 
 // The photograph of the card, parent of the highlight circles. It keeps itself centred
@@ -50,7 +50,7 @@ public:
     TAlign Align() const { return m_align; }
     void SetAlign(TAlign a) { m_align = a; }
 
-    TBoardHighlight *First() const { return m_first; }
+    TBoardHighlight *First() const;
     void SetFirst(TBoardHighlight *h);
     QMenuBar *Menu() const { return m_menu; }
     void SetMenu(QMenuBar *m) { m_menu = m; }

@@ -1,5 +1,6 @@
 #include <controls/boardhighlight.h>
 #include <controls/popupform.h>
+#include <controls/radiopanel.h>
 #include <platform/anchors.h>
 #include <platform/cursor.h>
 #include <platform/messages.h>
@@ -27,11 +28,7 @@ TPopupForm::TPopupForm(TBoardHighlight *owner)
     connect(m_crossing, &TPointerCrossing::left, this, &TPopupForm::CMMouseLeave);
 }
 
-TPopupForm::~TPopupForm()
-{
-    // The owning highlight may already be half gone; nothing may reach it from here on.
-    Highlight = nullptr;
-}
+TPopupForm::~TPopupForm() = default;
 
 void TPopupForm::SetClientSize(int w, int h)
 {
@@ -88,7 +85,33 @@ void TPopupForm::FrameChanged()
     KeepOnScreen();
 }
 
-void TPopupForm::CreateControls(int memoHeight)
+QPoint TPopupForm::TakeOverPanel(TRadioPanel *panel)
+{
+    m_panel = panel;
+    if (!panel) {
+        m_memoHeight = 58;
+        SetFirstSize(QSize(194, m_memoHeight + 64 + 19), true);
+        return QPoint(0, 0);
+    }
+    m_memoHeight = panel->MemoHeight();
+    // The panel's handlers, as they are now, run with this window as the sender.
+    if (const TNotifyEvent onActivate = panel->OnActivate)
+        connect(this, &TForm::activated, this, onActivate);
+    if (const TNotifyEvent onDeactivate = panel->OnDeactivate)
+        connect(this, &TForm::deactivated, this, onDeactivate);
+    const QPoint laidOut = panel->pos();
+    // The panel, a gap, the memo, a gap, the buttons and the status bar.
+    SetFirstSize(QSize(panel->width(), panel->height() + 32 + m_memoHeight + 19), false);
+    // It stays here for the rest of the run.
+    panel->setParent(client());
+    panel->move(0, 0);
+    panel->setVisible(true);
+    SetAnchors(panel, panel->FinalAnchors());
+    panel->InPopup = true;
+    return laidOut;
+}
+
+void TPopupForm::CreateControls()
 {
     QWidget *area = client();
 
@@ -109,26 +132,31 @@ void TPopupForm::CreateControls(int memoHeight)
     PreviousButton = button("PreviousButton", "Previous", 6, akLeft | akBottom);
     NextButton = button("NextButton", "Next", (ClientWidth() - 58) / 2, akBottom);
     DoneButton = button("DoneButton", "Done", ClientWidth() - 64, akRight | akBottom);
-    connect(PreviousButton, &QPushButton::clicked, this, [this] {
-        if (Highlight)
-            Highlight->PreviousClick(PreviousButton);
-    });
-    connect(NextButton, &QPushButton::clicked, this, [this] {
-        if (Highlight)
-            Highlight->NextClick(NextButton);
-    });
-    connect(DoneButton, &QPushButton::clicked, this, [this] {
-        if (Highlight)
-            Highlight->DoneClick(DoneButton);
-    });
 
     StatusMemo = new QPlainTextEdit(area);
     StatusMemo->setObjectName(QStringLiteral("StatusMemo"));
     StatusMemo->setReadOnly(true);
     StatusMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     StatusMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    StatusMemo->setGeometry(6, DoneButton->y() - 6 - memoHeight, ClientWidth() - 12, memoHeight);
+    StatusMemo->setGeometry(6, DoneButton->y() - 6 - m_memoHeight, ClientWidth() - 12,
+                            m_memoHeight);
     SetAnchors(StatusMemo, akLeft | akTop | akRight | akBottom);
+    StatusMemo->clear();
+    if (m_panel) {
+        StatusMemo->setPlainText(m_panel->Lines().join(QLatin1Char('\n')));
+        m_panel->PopupMemo = StatusMemo;
+    }
+}
+
+void TPopupForm::ShowAndFocus()
+{
+    Show();
+    // Focusing the panel runs its OnEnter, which prepares the option's controls.
+    activateWindow();
+    if (m_panel)
+        m_panel->setFocus(Qt::OtherFocusReason);
+    else
+        DoneButton->setFocus(Qt::OtherFocusReason);
 }
 
 bool TPopupForm::event(QEvent *e)
@@ -147,14 +175,13 @@ bool TPopupForm::event(QEvent *e)
 void TPopupForm::ActivationChanged(bool active)
 {
     WMActivate(active);
-    // The panel's activation handlers, taken over by this window, still run.
+    // The panel's activation handlers, taken over by this window, run after.
     TForm::ActivationChanged(active);
 }
 
 void TPopupForm::WMActivate(bool active)
 {
-    if (Highlight)
-        Highlight->SetPopupActive(active, true);
+    emit activationChanged(active);
 }
 
 void TPopupForm::CMMouseLeave()

@@ -2,11 +2,14 @@
 
 #include <platform/forms.h>
 
+#include <QPointer>
+
 class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
 class TBoardHighlight;
 class TPointerCrossing;
+class TRadioPanel;
 
 // The stay-on-top tool window that a highlight opens: its option panel, the panel's
 // explanation, Previous / Next / Done and an empty status bar. Closing only hides it.
@@ -40,9 +43,15 @@ public:
     // Moves the window back onto the screen, one axis after the other.
     void KeepOnScreen();
 
-    // Creates and places the status bar, the buttons and a memo of the given height
-    // along the bottom of the client area, with their anchors.
-    void CreateControls(int memoHeight);
+    // Moves the option panel in from the main window for good, with its activation
+    // handlers, and sizes the window around it and the memo; without a panel the window
+    // gets its size for a memo alone. Returns where the panel lay on the main window.
+    QPoint TakeOverPanel(TRadioPanel *panel);
+    // Creates and places the status bar, the buttons and the memo along the bottom of the
+    // client area, with their anchors, and fills the memo with the panel's lines.
+    void CreateControls();
+    // Shows the window and gives the focus to the panel, or without one to Done.
+    void ShowAndFocus();
 
     // The cursor left the window or one of its controls.
     void CMMouseLeave();
@@ -50,6 +59,10 @@ public:
     void WMActivate(bool active);
 
     Q_DISABLE_COPY_MOVE(TPopupForm)
+
+signals:
+    // Comes before the panel's own activation handlers run.
+    void activationChanged(bool active);
 
 protected:
     bool event(QEvent *e) override;
@@ -60,4 +73,6 @@ private:
     TPointerCrossing *m_crossing;
     QSize m_firstSize;
     bool m_firstSizeOuter = false;
+    QPointer<TRadioPanel> m_panel;
+    int m_memoHeight = 58;
 };

@@ -166,8 +166,7 @@ void TForm::SetVisible(bool v)
 
 void TForm::closeEvent(QCloseEvent *e)
 {
-    if (OnClose)
-        OnClose(this);
+    emit closing(this);
     // Closing hides the window; it lives on with its contents.
     e->accept();
 }
@@ -181,10 +180,10 @@ void TForm::changeEvent(QEvent *e)
 
 void TForm::ActivationChanged(bool active)
 {
-    if (active && OnActivate)
-        OnActivate(this);
-    else if (!active && OnDeactivate)
-        OnDeactivate(this);
+    if (active)
+        emit activated(this);
+    else
+        emit deactivated(this);
 }
 
 void TForm::showEvent(QShowEvent *e)

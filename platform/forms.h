@@ -1,7 +1,5 @@
 #pragma once
 
-#include <platform/events.h>
-
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
@@ -54,12 +52,8 @@ public:
     void Show();
     // Makes the window visible; a visible window is left as it is.
     void SetVisible(bool v);
-    // The ordinary close path: OnClose, then hide.
+    // The ordinary close path: closing, then hide.
     void Close() { close(); }
-
-    TNotifyEvent OnClose;
-    TNotifyEvent OnActivate;
-    TNotifyEvent OnDeactivate;
 
     // Lays out the client area for the window's current size now. A hidden window would
     // do it only when it shows, so docking, fitting and anchors would see a stale size.
@@ -72,6 +66,13 @@ public:
     bool FrameKnown() const { return m_frameKnown; }
 
     Q_DISABLE_COPY_MOVE(TForm)
+
+signals:
+    // The window is about to hide on closing.
+    void closing(QObject *Sender);
+    // The window gained or lost the application's focus.
+    void activated(QObject *Sender);
+    void deactivated(QObject *Sender);
 
 protected:
     void closeEvent(QCloseEvent *e) override;

@@ -20,6 +20,5 @@ void TMenuItem::triggeredByUser()
     // Qt has already flipped the mark; put the program's state back before the handler
     // decides what the click means.
     setChecked(m_checked);
-    if (OnClick)
-        OnClick(this);
+    Click(this);
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <platform/events.h>
-
 #include <QAction>
 
 // A checkable menu entry whose check mark only the program changes: choosing it does not
@@ -16,10 +14,14 @@ public:
     bool Checked() const { return m_checked; }
     void SetChecked(bool v);
 
-    // Called with the item as Sender when the user chooses it.
-    TNotifyEvent OnClick;
+    // Runs the item's click handlers with the given Sender, as choosing it does with the
+    // item itself.
+    void Click(QObject *Sender) { emit clicked(Sender); }
 
     Q_DISABLE_COPY_MOVE(TMenuItem)
+
+signals:
+    void clicked(QObject *Sender);
 
 private:
     void triggeredByUser();

@@ -2,8 +2,8 @@
 
 #include <QMouseEvent>
 
-// The platform's click of a light control: the left button pressed over it and released
-// over it again.
+// A click on a light control: the left button pressed over it and released over it
+// again.
 class TMouseClick
 {
 public:

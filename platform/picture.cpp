@@ -167,7 +167,7 @@ void TJPEGImage::Draw(QPainter &painter, const QRect &dest)
 void TPicture::SetGraphic(std::unique_ptr<TGraphic> g)
 {
     m_graphic = std::move(g);
-    changed();
+    emit changed();
 }
 
 void TPicture::Assign(const TPicture &other)
@@ -197,10 +197,4 @@ void TPicture::LoadFromFile(const QString &path)
         throw EPlatformError(QStringLiteral("Cannot open file \"%1\"").arg(path));
     }
     LoadFromData(f.readAll());
-}
-
-void TPicture::changed()
-{
-    if (OnChange)
-        OnChange();
 }

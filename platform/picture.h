@@ -5,7 +5,6 @@
 #include <QObject>
 #include <QSize>
 
-#include <functional>
 #include <memory>
 
 class QPainter;
@@ -66,8 +65,9 @@ private:
 };
 
 // Holds one graphic and tells its owner when it changes.
-class TPicture
+class TPicture final : public QObject
 {
+    Q_OBJECT
 public:
     TPicture() = default;
 
@@ -83,9 +83,11 @@ public:
     void LoadFromFile(const QString &path);
     void Clear() { SetGraphic(nullptr); }
 
-    std::function<void()> OnChange;
+    Q_DISABLE_COPY_MOVE(TPicture)
+
+signals:
+    void changed();
 
 private:
-    void changed();
     std::unique_ptr<TGraphic> m_graphic;
 };

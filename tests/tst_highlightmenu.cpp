@@ -328,11 +328,11 @@ private slots:
         TMenuItem item;
         item.SetChecked(checked);
         bool seen = !checked;
-        item.OnClick = [&seen, &item](QObject *Sender) {
-            QCOMPARE(Sender, &item);
-            seen = item.Checked();
-        };
+        QSignalSpy clicks(&item, &TMenuItem::clicked);
+        connect(&item, &TMenuItem::clicked, this, [&seen, &item] { seen = item.Checked(); });
         item.trigger();
+        QCOMPARE(clicks.size(), 1);
+        QCOMPARE(clicks.at(0).at(0).value<QObject *>(), &item);
         QCOMPARE(seen, checked);
         QCOMPARE(item.Checked(), checked);
         QCOMPARE(item.isChecked(), checked);

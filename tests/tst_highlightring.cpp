@@ -3,6 +3,7 @@
 #include <controls/boardhighlight.h>
 #include <controls/boardimage.h>
 #include <controls/radiopanel.h>
+#include <controls/ringpainter.h>
 #include <controls/twojumper.h>
 #include <platform/messages.h>
 
@@ -44,8 +45,8 @@ QImage RenderOne(const TBoardHighlight &h, Ring ring, QImage img)
     const float intensity = ring == Dim   ? h.DimIntensity()
                             : ring == Mid ? h.MidIntensity()
                                           : h.BrightIntensity();
-    TBoardHighlight::RenderRing(img, img.width() - 1, img.height() - 1, intensity, h.RingColor(),
-                                ring == Bright);
+    TRingPainter::RenderRing(img, img.width() - 1, img.height() - 1, intensity, h.RingColor(),
+                             ring == Bright);
     return img;
 }
 
@@ -293,7 +294,7 @@ private slots:
         QFETCH(int, lastY);
         QImage img = Grey(size.width(), size.height());
         const QImage before = img;
-        TBoardHighlight::RenderRing(img, lastX, lastY, 1.0f, clYellow, true);
+        TRingPainter::RenderRing(img, lastX, lastY, 1.0f, clYellow, true);
         QCOMPARE(img, before);
     }
 
@@ -301,13 +302,13 @@ private slots:
     {
         // The shape follows LastX and LastY; only the pixels the bitmap has are touched.
         QImage small = Grey(20, 20);
-        TBoardHighlight::RenderRing(small, 64, 64, 1.0f, clYellow, false);
+        TRingPainter::RenderRing(small, 64, 64, 1.0f, clYellow, false);
         QImage full = Grey(65, 65);
-        TBoardHighlight::RenderRing(full, 64, 64, 1.0f, clYellow, false);
+        TRingPainter::RenderRing(full, 64, 64, 1.0f, clYellow, false);
         QCOMPARE(small, full.copy(0, 0, 20, 20));
 
         QImage null;
-        TBoardHighlight::RenderRing(null, 10, 10, 1.0f, clYellow, false);
+        TRingPainter::RenderRing(null, 10, 10, 1.0f, clYellow, false);
         QVERIFY(null.isNull());
     }
 
@@ -315,7 +316,7 @@ private slots:
     {
         QImage argb(65, 65, QImage::Format_ARGB32);
         argb.fill(qRgb(100, 100, 100));
-        TBoardHighlight::RenderRing(argb, 64, 64, 0.5f, clYellow, false);
+        TRingPainter::RenderRing(argb, 64, 64, 0.5f, clYellow, false);
         QCOMPARE(argb.format(), QImage::Format_RGB32);
         QVERIFY(At(argb, 60, 32) == (Bgra{50, 178, 178, 255}));
     }

@@ -1,4 +1,5 @@
 #include "highlightboard.h"
+#include <controls/highlightgroup.h>
 #include <platform/menuitem.h>
 
 #include <QPushButton>
@@ -137,6 +138,24 @@ private slots:
         QCOMPARE(item->isChecked(), checked);
     }
 
+    void clickSignalComesBeforePinning()
+    {
+        TestBoard board;
+        TBoardHighlight *h = board.circle(QStringLiteral("&Base Address"));
+        board.prepare();
+        Enter(h);
+        QSignalSpy clicks(h, &TBoardHighlight::clicked);
+        bool pinnedWhenClicked = true;
+        connect(h, &TBoardHighlight::clicked, this, [&] { pinnedWhenClicked = h->Pinned(); });
+
+        h->Click();
+        QCOMPARE(clicks.size(), 1);
+        QCOMPARE(clicks.at(0).at(0).value<QObject *>(), h);
+        QVERIFY(!pinnedWhenClicked);
+        QVERIFY(h->Pinned());
+        QVERIFY(ItemOf(board, QStringLiteral("&Base Address"))->isChecked());
+    }
+
     void enteringLitCircleChangesNothing()
     {
         TestBoard board;
@@ -244,7 +263,7 @@ private slots:
 
         Enter(h);
         QCOMPARE(p->Lit(), linked);
-        QCOMPARE(h->LinkedHighlights().contains(p), linked);
+        QCOMPARE(THighlightGroup(h).Members().contains(p), linked);
     }
 
     void setupStartOpensFirstPinned_data()

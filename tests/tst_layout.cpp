@@ -279,9 +279,10 @@ private slots:
              {"TwoJumper3", "TwoJumper4", "TwoJumper5", "TwoJumper6", "TwoJumper7", "TwoJumper8"})
             QVERIFY(!m_form->Component<TTwoJumper>(QLatin1String(n))->OnClick);
         QVERIFY(m_form->BaseEdit->OnChange);
+        // Disconnecting finds nothing to break when nothing is connected.
         for (QObject *c : m_form->BoardImage1->children())
             if (auto *h = qobject_cast<TBoardHighlight *>(c))
-                QVERIFY(!h->OnClick);
+                QVERIFY(!QObject::disconnect(h, &TBoardHighlight::clicked, nullptr, nullptr));
     }
 
     void menu()

@@ -96,8 +96,15 @@ private slots:
         TRadioPanel *panel =
             board.panel(QStringLiteral("BasePanel"), QRect(62, 144, 163, 137), lines);
         int activations = 0;
-        panel->OnActivate = [&activations](QObject *) { ++activations; };
-        TBoardHighlight *h = board.circle(QStringLiteral("&Base Address"), htCalibration, panel);
+        QObject *activatedBy = nullptr;
+        bool circleActiveFirst = false;
+        TBoardHighlight *h = nullptr;
+        panel->OnActivate = [&](QObject *Sender) {
+            ++activations;
+            activatedBy = Sender;
+            circleActiveFirst = h->PopupActive();
+        };
+        h = board.circle(QStringLiteral("&Base Address"), htCalibration, panel);
         Enter(h);
         TPopupForm *popup = h->Popup();
         QVERIFY(popup);
@@ -127,9 +134,12 @@ private slots:
         QCOMPARE(popup->DoneButton->text(), QStringLiteral("Done"));
         QCOMPARE(Anchors(popup->NextButton), TAnchors(akBottom));
 
-        // The panel's activation handler became the popup's.
+        // The panel's activation handler became the popup's; it runs after the circle has
+        // taken the activation.
         QTRY_VERIFY(popup->isActiveWindow());
         QVERIFY(activations >= 1);
+        QCOMPARE(activatedBy, popup);
+        QVERIFY(circleActiveFirst);
     }
 
     void focusGoesToPanelOrDone_data()
@@ -177,19 +187,28 @@ private slots:
 
     void placementFollowsBoardImage_data()
     {
+        QTest::addColumn<bool>("withPanel");
         QTest::addColumn<QPoint>("boardMove");
         QTest::addColumn<QPoint>("expected");
-        QTest::newRow("board where the layout put it") << QPoint(0, 0) << QPoint(62, 144);
-        QTest::newRow("board moved right and down") << QPoint(30, 50) << QPoint(92, 194);
-        QTest::newRow("board moved left and up") << QPoint(-20, -10) << QPoint(42, 134);
+        QTest::newRow("board where the layout put it") << true << QPoint(0, 0) << QPoint(62, 144);
+        QTest::newRow("board moved right and down") << true << QPoint(30, 50) << QPoint(92, 194);
+        QTest::newRow("board moved left and up") << true << QPoint(-20, -10) << QPoint(42, 134);
+        // Without a panel: at the board's left edge, 38 pixels below it, wherever it is.
+        QTest::newRow("no panel, board where the layout put it")
+            << false << QPoint(0, 0) << QPoint(222, 66 + 400 + 38);
+        QTest::newRow("no panel, board moved right and down")
+            << false << QPoint(30, 50) << QPoint(252, 116 + 400 + 38);
     }
 
     void placementFollowsBoardImage()
     {
+        QFETCH(bool, withPanel);
         QFETCH(QPoint, boardMove);
         QFETCH(QPoint, expected);
         TestBoard board;
-        TRadioPanel *panel = board.panel(QStringLiteral("BasePanel"), QRect(62, 144, 163, 137));
+        TRadioPanel *panel =
+            withPanel ? board.panel(QStringLiteral("BasePanel"), QRect(62, 144, 163, 137))
+                      : nullptr;
         TBoardHighlight *h = board.circle(QStringLiteral("&Base Address"), htSettings, panel);
         board.image->grab(); // the first paint records the designed position
         QCOMPARE(QPoint(board.image->DesignLeft(), board.image->DesignTop()), QPoint(222, 66));
@@ -251,6 +270,29 @@ private slots:
         QCOMPARE(panel->parentWidget(), popup->client());
         QCOMPARE(edit->text(), QStringLiteral("2A0"));
         QCOMPARE(popup->findChildren<QPlainTextEdit *>().size(), 1);
+    }
+
+    void closingComesBeforeHiding()
+    {
+        TestBoard board;
+        TBoardHighlight *h = board.circle(QStringLiteral("&Base Address"));
+        Enter(h);
+        TPopupForm *popup = h->Popup();
+        QSignalSpy closing(popup, &TForm::closing);
+        bool visibleWhenClosing = false;
+        bool litWhenClosing = false;
+        connect(popup, &TForm::closing, this, [&] {
+            visibleWhenClosing = popup->isVisible();
+            litWhenClosing = h->Lit();
+        });
+
+        popup->DoneButton->click();
+        QCOMPARE(closing.size(), 1);
+        QCOMPARE(closing.at(0).at(0).value<QObject *>(), popup);
+        // The circle's own close handler, connected first, has already run.
+        QVERIFY(visibleWhenClosing);
+        QVERIFY(!litWhenClosing);
+        QVERIFY(!popup->isVisible());
     }
 
     void popupLeave_data()

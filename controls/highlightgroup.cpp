@@ -1,0 +1,103 @@
+#include <controls/boardhighlight.h>
+#include <controls/highlightgroup.h>
+#include <platform/classname.h>
+#include <platform/forms.h>
+#include <platform/messages.h>
+
+#include <QPointer>
+
+THighlightGroup::THighlightGroup(TBoardHighlight *member)
+    : m_member(member)
+{}
+
+bool THighlightGroup::Contains(const TBoardHighlight *h) const
+{
+    return IsClass(h, "TBoardHighlight") && h->Title() == m_member->Title() &&
+           h->HighlightType() == m_member->HighlightType();
+}
+
+QList<TBoardHighlight *> THighlightGroup::Members() const
+{
+    QList<TBoardHighlight *> out;
+    const QWidget *p = m_member->parentWidget();
+    if (!IsClass(p, "TBoardImage"))
+        return out;
+    for (QObject *o : p->children())
+        if (auto *h = AsClass<TBoardHighlight>(o, "TBoardHighlight"); h && Contains(h))
+            out.append(h);
+    return out;
+}
+
+// A member's handlers may run the host's code, which may destroy another member.
+template <typename F> void THighlightGroup::ForEachMember(F f) const
+{
+    QList<QPointer<TBoardHighlight>> guarded;
+    for (TBoardHighlight *h : Members())
+        guarded.append(h);
+    for (const QPointer<TBoardHighlight> &h : guarded)
+        if (h)
+            f(h.data());
+}
+
+void THighlightGroup::Forward(int msg) const
+{
+    ForEachMember([msg](TBoardHighlight *h) { SendMessage(h, msg, 1, 0); });
+}
+
+void THighlightGroup::PinAndFocus() const
+{
+    ForEachMember([](TBoardHighlight *h) { h->PinAndFocus(); });
+}
+
+void THighlightGroup::Unlight() const
+{
+    ForEachMember([](TBoardHighlight *h) { h->Unlight(); });
+}
+
+void THighlightGroup::MenuItemClick(QObject *Sender) const
+{
+    ForEachMember([Sender](TBoardHighlight *h) {
+        if (h->Popup())
+            h->MenuItemClick(Sender);
+    });
+}
+
+void THighlightGroup::SetPopupActive(bool Value) const
+{
+    QWidget *p = m_member->parentWidget();
+    if (!IsClass(p, "TBoardImage"))
+        return;
+    int n = p->children().size();
+    int i = 0;
+    while (i < n && i < p->children().size()) {
+        auto *h = AsClass<TBoardHighlight>(p->children().at(i), "TBoardHighlight");
+        if (h && h != m_member && Contains(h)) {
+            h->SetPopupActive(Value, false);
+            --n;
+        } else {
+            ++i;
+        }
+    }
+}
+
+bool THighlightGroup::HasSharedPopup() const
+{
+    const int tag = int(m_member->HighlightType());
+    for (TForm *f : TScreen::Forms())
+        if (f->Caption() == m_member->PopupCaption() && f->tag() == tag)
+            return true;
+    return false;
+}
+
+bool THighlightGroup::PanelTaken(const TRadioPanel *panel) const
+{
+    const QWidget *p = m_member->parentWidget();
+    if (!p)
+        return false;
+    for (QObject *o : p->children()) {
+        const auto *h = AsClass<TBoardHighlight>(o, "TBoardHighlight");
+        if (h && h != m_member && h->RadioPanel() == panel && !Contains(h))
+            return true;
+    }
+    return false;
+}
