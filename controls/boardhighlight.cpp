@@ -156,14 +156,17 @@ const QImage &TBoardHighlight::CurrentRing() const
 
 void TBoardHighlight::BuildRings()
 {
-    const int w = width();
-    const int h = height();
+    // On a high-density screen the rings are made from what lies under the circle at the
+    // screen's pixels, with the same arithmetic on that finer grid, so they stay as sharp
+    // as the photograph around them.
     QImage under;
     QWidget *p = parentWidget();
     if (auto *board = qobject_cast<TBoardImage *>(p)) {
-        under = board->RenderArea(geometry());
+        under = board->RenderDeviceArea(geometry());
     } else {
-        under = QImage(qMax(w, 0), qMax(h, 0), QImage::Format_RGB32);
+        const qreal dpr = devicePixelRatioF();
+        under = QImage(size().expandedTo(QSize(0, 0)) * dpr, QImage::Format_RGB32);
+        under.setDevicePixelRatio(dpr);
         under.fill(toQColor(clBtnFace));
         // Only the parent's own drawing: its children, this control among them, would
         // paint themselves into the copy.
@@ -173,12 +176,14 @@ void TBoardHighlight::BuildRings()
     if (under.format() != QImage::Format_RGB32)
         under = under.convertToFormat(QImage::Format_RGB32);
 
+    const int lastX = under.width() - 1;
+    const int lastY = under.height() - 1;
     m_dimRing = under.copy();
-    TRingPainter::RenderRing(m_dimRing, w - 1, h - 1, m_dimIntensity, m_ringColor, false);
+    TRingPainter::RenderRing(m_dimRing, lastX, lastY, m_dimIntensity, m_ringColor, false);
     m_brightRing = under.copy();
-    TRingPainter::RenderRing(m_brightRing, w - 1, h - 1, m_brightIntensity, m_ringColor, true);
+    TRingPainter::RenderRing(m_brightRing, lastX, lastY, m_brightIntensity, m_ringColor, true);
     m_midRing = under.copy();
-    TRingPainter::RenderRing(m_midRing, w - 1, h - 1, m_midIntensity, m_ringColor, false);
+    TRingPainter::RenderRing(m_midRing, lastX, lastY, m_midIntensity, m_ringColor, false);
 }
 
 void TBoardHighlight::PrepareFirstPaint()

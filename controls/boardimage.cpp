@@ -221,22 +221,26 @@ void TBoardImage::DrawPicture(QPainter &painter)
         g->Draw(painter, DestRect());
 }
 
-QImage TBoardImage::RenderArea(const QRect &area)
+QImage TBoardImage::RenderDeviceArea(const QRect &area)
 {
     // Drawn at the screen's pixel density, so the picture is asked for the size the
-    // screen paints use and is decoded only once; then brought to logical pixels.
+    // screen paints use and is decoded only once.
     const qreal dpr = devicePixelRatioF();
     QImage img(area.size() * dpr, QImage::Format_RGB32);
     img.setDevicePixelRatio(dpr);
     img.fill(toQColor(clBtnFace));
     if (area.isEmpty())
         return img;
-    {
-        QPainter painter(&img);
-        painter.translate(-area.topLeft());
-        DrawPicture(painter);
-    }
-    if (dpr != 1.0) {
+    QPainter painter(&img);
+    painter.translate(-area.topLeft());
+    DrawPicture(painter);
+    return img;
+}
+
+QImage TBoardImage::RenderArea(const QRect &area)
+{
+    QImage img = RenderDeviceArea(area);
+    if (img.devicePixelRatio() != 1.0) {
         img = img.scaled(area.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         img.setDevicePixelRatio(1.0);
     }

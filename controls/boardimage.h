@@ -70,8 +70,10 @@ public:
     // Where the picture is drawn in the control.
     QRect DestRect() const;
     // The control's own drawing of the picture over the given rectangle (control
-    // coordinates), in 32-bit RGB: what lies under a child at that place.
+    // coordinates), in 32-bit RGB: what lies under a child at that place. In logical
+    // pixels, or with the screen's pixel density (the image's device pixel ratio).
     QImage RenderArea(const QRect &area);
+    QImage RenderDeviceArea(const QRect &area);
 
     Q_DISABLE_COPY_MOVE(TBoardImage)
 
