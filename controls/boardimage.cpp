@@ -113,6 +113,12 @@ QRect TBoardImage::DestRect() const
     return QRect(0, 0, pw, ph);
 }
 
+void TBoardImage::PrepareDraw()
+{
+    if (TGraphic *g = m_picture.Graphic())
+        g->Prepare(DevicePixels(DestRect(), devicePixelRatioF()));
+}
+
 void TBoardImage::PictureChanged()
 {
     const int pw = m_picture.Width();

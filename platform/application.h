@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QApplication>
+#include <QElapsedTimer>
 
+#include <atomic>
 #include <exception>
 #include <functional>
 
 // The application object: shows any exception that escapes an event handler in the
 // standard error box and lets the loop go on, and offers a replaceable idle handler
-// that runs when the event queue has run empty.
+// that runs at an idle moment: the event queue has run empty, no input or paint is
+// pending, and every shown window has had its first paint.
 class TApplication final : public QApplication
 {
     Q_OBJECT
@@ -29,11 +32,19 @@ public:
 
     Q_DISABLE_COPY_MOVE(TApplication)
 
+protected:
+    bool event(QEvent *e) override;
+
 private:
     void aboutToBlock();
+    bool awaitsFirstPaint();
 
     IdleHandler m_onIdle;
     bool m_idleQueued = false;
+    // Set by events from any thread; read on this one.
+    std::atomic<bool> m_woken{true};
+    std::atomic<bool> m_busy{false};
+    QElapsedTimer m_exposeWait;
 };
 
 // Reports an error the way an escaped exception is reported: the standard error box,

@@ -264,6 +264,22 @@ private slots:
         QCOMPARE(jpeg.Scaled(QSize(400, 400)).size(), QSize(400, 400));
     }
 
+    void decodedAheadGivesThePaintsPicture_data()
+    {
+        QTest::addColumn<QSize>("prepared");
+        QTest::newRow("ahead for the drawn size") << QSize(400, 400);
+        QTest::newRow("ahead for another size") << QSize(800, 800);
+    }
+    void decodedAheadGivesThePaintsPicture()
+    {
+        QFETCH(QSize, prepared);
+        const QByteArray data = photo();
+        TJPEGImage ahead(data);
+        ahead.Prepare(prepared);
+        const QImage expected = TJPEGImage(data).Scaled(QSize(400, 400));
+        QCOMPARE(ahead.Scaled(QSize(400, 400)), expected);
+    }
+
     void damagedPhotograph_data()
     {
         QTest::addColumn<QByteArray>("data");

@@ -1,3 +1,4 @@
+#include "paintcounter.h"
 #include "supporterhost.h"
 #include <app/mainform.h>
 #include <controls/boardimage.h>
@@ -56,6 +57,8 @@ private slots:
 
     void mainWindowSettings();
     void setUpOnceOnFirstIdle();
+    void setUpAfterTheFirstFrame();
+    void idleWaitsForPendingPaint();
     void failedSetUp_data();
     void failedSetUp();
     void menuCommandsBeforeSetUp();
@@ -145,6 +148,44 @@ void TestSupporter::setUpOnceOnFirstIdle()
     QCOMPARE(p.form->findChildren<TTechForm *>().size(), 1);
     QVERIFY(!sup->HelpForm()->isVisible());
     QCOMPARE(errors.messages, QStringList());
+}
+
+void TestSupporter::setUpAfterTheFirstFrame()
+{
+    TErrorLog errors;
+    TProgram p;
+    PaintCounter boardPaints(p.form->BoardImage1);
+    // The window's own hook, with a look at the board when the set-up starts.
+    int paintsAtSetUp = -1;
+    TApplication::instance()->setOnIdle([&](bool &Done) {
+        paintsAtSetUp = boardPaints.count;
+        p.form->SetSup->IdleSetup(TApplication::instance(), Done);
+    });
+    p.start();
+    QVERIFY(WaitUntil([&] { return paintsAtSetUp >= 0; }));
+    // The board's first paint centres it, the next one draws the photograph: both come
+    // before the set-up's windows are built.
+    QVERIFY2(paintsAtSetUp >= 2, qPrintable(QString::number(paintsAtSetUp)));
+    QVERIFY(p.form->SetSup->HelpForm());
+    QCOMPARE(errors.messages, QStringList());
+}
+
+void TestSupporter::idleWaitsForPendingPaint()
+{
+    QWidget window;
+    window.resize(200, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    RunLoop(50);
+    PaintCounter paints(&window);
+    int paintsAtIdle = -1;
+    window.update();
+    TApplication::instance()->setOnIdle([&](bool &) {
+        paintsAtIdle = paints.count;
+        TApplication::instance()->clearOnIdle();
+    });
+    QVERIFY(WaitUntil([&] { return paintsAtIdle >= 0; }));
+    QCOMPARE(paintsAtIdle, 1);
 }
 
 void TestSupporter::failedSetUp_data()
