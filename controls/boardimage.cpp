@@ -1,5 +1,6 @@
 #include <controls/boardhighlight.h>
 #include <controls/boardimage.h>
+#include <platform/application.h>
 #include <platform/errors.h>
 #include <platform/forms.h>
 #include <platform/messages.h>
@@ -226,8 +227,17 @@ void TBoardImage::DrawPicture(QPainter &painter)
         bool value;
         ~Restore() { flag = value; }
     } restore{m_drawing, saved};
-    if (TGraphic *g = m_picture.Graphic())
+    TGraphic *g = m_picture.Graphic();
+    if (!g)
+        return;
+    try {
         g->Draw(painter, DestRect());
+    } catch (const std::exception &e) {
+        // A box opened here would paint inside this paint; report once it has finished.
+        HandleExceptionLater(e);
+    } catch (...) {
+        HandleExceptionLater(QStringLiteral("Unknown error"));
+    }
 }
 
 QImage TBoardImage::RenderArea(const QRect &area)

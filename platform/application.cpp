@@ -84,6 +84,20 @@ void HandleException(const std::exception &e)
     HandleException(messageOf(e));
 }
 
+void HandleExceptionLater(const QString &message)
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            app, [message] { HandleException(message); }, Qt::QueuedConnection);
+    else
+        HandleException(message);
+}
+
+void HandleExceptionLater(const std::exception &e)
+{
+    HandleExceptionLater(messageOf(e));
+}
+
 TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {

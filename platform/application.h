@@ -51,6 +51,10 @@ private:
 // or the reporter that a test installed.
 void HandleException(const std::exception &e);
 void HandleException(const QString &message);
+// Reports the error the same way once the current event has been handled: for errors
+// inside a paint, where a modal box would paint within the paint.
+void HandleExceptionLater(const std::exception &e);
+void HandleExceptionLater(const QString &message);
 
 using ErrorReporter = std::function<void(const QString &message)>;
 // Tests install a reporter to see errors instead of a modal box; pass {} to restore.
