@@ -3,6 +3,7 @@
 #include <platform/anchors.h>
 #include <platform/application.h>
 #include <platform/errors.h>
+#include <platform/fonts.h>
 #include <platform/forms.h>
 #include <platform/messages.h>
 #include <platform/rounding.h>
@@ -37,7 +38,7 @@ constexpr TAnchors AllEdges = akLeft | akTop | akRight | akBottom;
 // Do it now, so that docking, fitting and anchors see the client area's real size.
 QFont ArialFont(int points, bool bold)
 {
-    QFont f(QStringLiteral("Arial"));
+    QFont f(InstalledFamily(QStringLiteral("Arial")));
     f.setPointSize(points);
     f.setBold(bold);
     return f;

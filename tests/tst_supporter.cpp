@@ -10,6 +10,7 @@
 #include <supporter/timerwindow.h>
 
 #include <QAction>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextEdit>
@@ -117,7 +118,8 @@ void TestSupporter::setUpOnceOnFirstIdle()
     QCOMPARE(headerLabels(p.form.get()).size(), 1);
     QLabel *header = sup->HeaderLabel();
     QCOMPARE(header->text(), QStringLiteral("KV-DUO-A Series Setup Program"));
-    QCOMPARE(header->font().family(), QStringLiteral("Arial"));
+    QCOMPARE(QFontInfo(header->font()).family(), QStringLiteral("Liberation Sans"));
+    QVERIFY(QFontDatabase::hasFamily(header->font().family()));
     QCOMPARE(header->font().pointSize(), 18);
     QVERIFY(header->font().bold());
     QCOMPARE(header->palette().color(QPalette::WindowText), QColor(Qt::black));
