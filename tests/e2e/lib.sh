@@ -20,11 +20,13 @@ e2e_cleanup() {
     return 0
 }
 
-# Starts Xvfb on a free display and the program given as $1.
+# Starts Xvfb on a free display and the program given as $1. E2E_DISPLAYS="first last"
+# narrows the display numbers tried, for machines where others run X servers too.
 e2e_start() {
     local bin=$1
     local n
-    for n in $(seq 90 140); do
+    # shellcheck disable=SC2086
+    for n in $(seq ${E2E_DISPLAYS:-90 140}); do
         if [ ! -e "/tmp/.X${n}-lock" ] && [ ! -e "/tmp/.X11-unix/X${n}" ]; then
             break
         fi
