@@ -10,7 +10,7 @@
 #include <QFile>
 #include <QMenuBar>
 #include <QPainter>
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 
