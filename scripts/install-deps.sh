@@ -8,7 +8,7 @@ packages=(
     fonts-liberation fonts-dejavu-core
 )
 if [ "${1:-}" = "--tests" ]; then
-    packages+=(clang libclang-rt-14-dev xvfb xdotool x11-utils imagemagick unrtf valgrind)
+    packages+=(clang libclang-rt-14-dev lld xvfb xdotool x11-utils imagemagick unrtf valgrind)
 fi
 
 missing=()
