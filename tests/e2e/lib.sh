@@ -24,22 +24,33 @@ e2e_cleanup() {
 # narrows the display numbers tried, for machines where others run X servers too.
 e2e_start() {
     local bin=$1
-    local n
+    local n i started= ready
+    ready=$(mktemp)
     # shellcheck disable=SC2086
     for n in $(seq ${E2E_DISPLAYS:-90 140}); do
-        if [ ! -e "/tmp/.X${n}-lock" ] && [ ! -e "/tmp/.X11-unix/X${n}" ]; then
+        [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ] && continue
+        export DISPLAY=":${n}"
+        # Xvfb writes the display number to fd 3 once it owns the display; it ends instead
+        # when a server that the lock files do not show holds it, and the next one is tried.
+        : >"$ready"
+        Xvfb "$DISPLAY" -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
+            3>"$ready" >/dev/null 2>&1 &
+        E2E_XVFB_PID=$!
+        for i in $(seq 1 100); do
+            [ -s "$ready" ] && break
+            kill -0 "$E2E_XVFB_PID" 2>/dev/null || break
+            sleep 0.1
+        done
+        if [ -s "$ready" ] && kill -0 "$E2E_XVFB_PID" 2>/dev/null; then
+            started=1
             break
         fi
+        kill "$E2E_XVFB_PID" 2>/dev/null
+        wait "$E2E_XVFB_PID" 2>/dev/null
+        E2E_XVFB_PID=
     done
-    export DISPLAY=":${n}"
-    Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    E2E_XVFB_PID=$!
-    local i
-    for i in $(seq 1 100); do
-        xdpyinfo >/dev/null 2>&1 && break
-        sleep 0.1
-    done
-    xdpyinfo >/dev/null 2>&1 || e2e_fail "Xvfb did not start"
+    rm -f "$ready"
+    [ -n "$started" ] || e2e_fail "Xvfb did not start"
     unset QT_QPA_PLATFORM
     export QT_QPA_PLATFORM=xcb
     "$bin" >"$E2E_SHOTS/$E2E_NAME.log" 2>&1 &
