@@ -2,7 +2,7 @@
 // program and for a bare Qt window with the same menus that loads the same photograph at
 // 400 x 400 through QImageReader. Both run as child processes of this one, alternately in
 // the same run, so a busy machine slows both alike; the ratio program / bare window is
-// printed with the peak memory of each.
+// printed with the processor time to the first frame and the peak memory of each.
 //
 // One start-up alone: `bench_startup --probe=full` or `--probe=bare` (e.g. under
 // /usr/bin/time -v); it prints one line at the first frame with the photograph and ends
@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -64,8 +65,15 @@ protected:
         static_cast<QObject *>(w)->event(e);
         if (m_drewPicture(before)) {
             m_done = true;
-            const char line[] = "first frame\n";
-            [[maybe_unused]] ssize_t n = ::write(STDOUT_FILENO, line, sizeof line - 1);
+            // The processor time so far, all threads: a figure a busy machine does not
+            // stretch the way it stretches the wall-clock time.
+            rusage usage{};
+            ::getrusage(RUSAGE_SELF, &usage);
+            const double cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                                 (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+            char line[64];
+            const int len = std::snprintf(line, sizeof line, "first frame %.3f\n", cpuMs);
+            [[maybe_unused]] ssize_t n = ::write(STDOUT_FILENO, line, size_t(len));
             QTimer::singleShot(RunOnMs, qApp, &QCoreApplication::quit);
         } else {
             w->installEventFilter(this);
@@ -134,6 +142,7 @@ int probeBare(int &argc, char **argv)
 struct StartUp
 {
     double firstFrameMs = 0;
+    double cpuMs = 0;
     double peakRssMb = 0;
 };
 
@@ -160,11 +169,13 @@ StartUp runProbe(const char *which)
         ::close(out[0]);
         return result;
     }
-    char buf[64];
-    if (::read(out[0], buf, sizeof buf) > 0)
+    char buf[64] = {};
+    if (::read(out[0], buf, sizeof buf - 1) > 0) {
         result.firstFrameMs =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count();
+        std::sscanf(buf, "first frame %lf", &result.cpuMs);
+    }
     ::close(out[0]);
     int status = 0;
     rusage usage{};
@@ -184,7 +195,7 @@ double median(std::vector<double> v)
 
 void BM_StartUpToFirstFrame(benchmark::State &state)
 {
-    std::vector<double> full, bare, fullRss, bareRss;
+    std::vector<double> full, bare, fullCpu, bareCpu, fullRss, bareRss;
     bool fullFirst = true;
     for (auto _ : state) {
         StartUp f, b;
@@ -204,6 +215,8 @@ void BM_StartUpToFirstFrame(benchmark::State &state)
         state.SetIterationTime(f.firstFrameMs / 1000.0);
         full.push_back(f.firstFrameMs);
         bare.push_back(b.firstFrameMs);
+        fullCpu.push_back(f.cpuMs);
+        bareCpu.push_back(b.cpuMs);
         fullRss.push_back(f.peakRssMb);
         bareRss.push_back(b.peakRssMb);
     }
@@ -212,6 +225,9 @@ void BM_StartUpToFirstFrame(benchmark::State &state)
     state.counters["program_ms"] = fullMs;
     state.counters["bare_ms"] = bareMs;
     state.counters["ratio"] = bareMs > 0 ? fullMs / bareMs : 0;
+    // Processor time to the first frame, the worker thread's included.
+    state.counters["program_cpu_ms"] = median(fullCpu);
+    state.counters["bare_cpu_ms"] = median(bareCpu);
     state.counters["program_rss_MB"] = median(fullRss);
     state.counters["bare_rss_MB"] = median(bareRss);
 }
