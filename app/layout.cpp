@@ -182,6 +182,8 @@ void TMainForm::BuildLayout()
         if (!photo.open(QIODevice::ReadOnly))
             throw EPlatformError(QStringLiteral("The card photograph is missing"));
         BoardImage1->Picture().LoadFromData(photo.readAll());
+        // Decoded meanwhile, while the rest of the window is built and shown.
+        BoardImage1->PrepareDraw();
     });
 
     for (const CircleSpec &row : kCircles) {

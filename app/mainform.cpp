@@ -1,5 +1,6 @@
 #include <app/mainform.h>
 #include <platform/application.h>
+#include <platform/fonts.h>
 #include <supporter/helpform.h>
 #include <supporter/pciform.h>
 #include <supporter/setupsupporter.h>
@@ -17,10 +18,7 @@ TMainForm::TMainForm(QWidget *parent)
     pal.setColor(QPalette::Window, Qt::white);
     client()->setPalette(pal);
     client()->setAutoFillBackground(true);
-    // The layout's fonts are the classic Windows faces; stand in metric-compatible ones.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
-    QFont f(QStringLiteral("MS Sans Serif"));
+    QFont f(InstalledFamily(QStringLiteral("MS Sans Serif")));
     f.setPixelSize(11);
     setFont(f);
     setGeometry(117, 84, 812, 612);

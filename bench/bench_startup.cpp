@@ -1,55 +1,115 @@
-// Start-up cost: the main window created, shown and run to its first idle moment (the
-// supporter's set-up included), against a bare Qt main window with a 400 x 400 picture
-// and the same menu, measured in the same run.
+// Start-up cost: from process start to the first frame that shows the photograph, for the
+// program and for a bare Qt window with the same menus that loads the same photograph at
+// 400 x 400 through QImageReader. Both run as child processes of this one, alternately in
+// the same run, so a busy machine slows both alike; the ratio program / bare window is
+// printed with the processor time to the first frame and the peak memory of each.
+//
+// One start-up alone: `bench_startup --probe=full` or `--probe=bare` (e.g. under
+// /usr/bin/time -v); it prints one line at the first frame with the photograph and ends
+// shortly after the Help window has opened.
 #include <app/appresources.h>
 #include <app/mainform.h>
+#include <controls/boardimage.h>
 #include <platform/application.h>
 
-#include <QElapsedTimer>
-#include <QFile>
+#include <QApplication>
+#include <QImageReader>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
 namespace {
 
-// Runs the loop until the application's idle hook has fired and detached itself. The
-// loop must really wait for the idle moment to come, as it does in the program.
-void runToFirstIdle(TApplication &app)
-{
-    QTimer wake;
-    wake.start(50);
-    QElapsedTimer guard;
-    guard.start();
-    while (app.hasOnIdle() && guard.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-}
+// How long a probe runs on after its first frame: the supporter's set-up and the Help
+// window's first tick fall into it, so the peak memory includes them.
+constexpr int RunOnMs = 400;
 
-void BM_MainWindowToFirstIdle(benchmark::State &state)
+// Reports the first paint of the watched widget that really drew the picture, then ends
+// the process a little later.
+class TFirstFrame final : public QObject
 {
-    auto &app = *TApplication::instance();
-    for (auto _ : state) {
-        auto form = std::make_unique<TMainForm>();
-        TScreen::SetMainForm(form.get());
-        form->show();
-        runToFirstIdle(app);
-        // Let the first paints (rings, menu entries) happen as they do at start.
-        app.processEvents();
-        state.PauseTiming();
-        form.reset();
-        app.processEvents();
-        state.ResumeTiming();
+public:
+    // drewPicture is asked after each paint, with the widget's place before it.
+    TFirstFrame(QWidget *watched, std::function<bool(QPoint)> drewPicture)
+        : QObject(watched)
+        , m_drewPicture(std::move(drewPicture))
+    {
+        watched->installEventFilter(this);
     }
-}
-BENCHMARK(BM_MainWindowToFirstIdle)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// A plain Qt main window with the same menu and the photograph as a 400 x 400 picture.
-std::unique_ptr<QMainWindow> makeBareWindow()
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() != QEvent::Paint || m_done)
+            return false;
+        // Paint now, then look whether this paint was the one with the picture.
+        auto *w = static_cast<QWidget *>(watched);
+        const QPoint before = w->pos();
+        w->removeEventFilter(this);
+        static_cast<QObject *>(w)->event(e);
+        if (m_drewPicture(before)) {
+            m_done = true;
+            // The processor time so far, all threads: a figure a busy machine does not
+            // stretch the way it stretches the wall-clock time.
+            rusage usage{};
+            ::getrusage(RUSAGE_SELF, &usage);
+            const double cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                                 (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+            char line[64];
+            const int len = std::snprintf(line, sizeof line, "first frame %.3f\n", cpuMs);
+            [[maybe_unused]] ssize_t n = ::write(STDOUT_FILENO, line, size_t(len));
+            QTimer::singleShot(RunOnMs, qApp, &QCoreApplication::quit);
+        } else {
+            w->installEventFilter(this);
+        }
+        return true;
+    }
+
+private:
+    std::function<bool(QPoint)> m_drewPicture;
+    bool m_done = false;
+};
+
+// The program's own start-up, step for step as main() does it.
+int probeProgram(int &argc, char **argv)
+{
+    TApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("card-setup"));
+    // Error boxes would wait for a person.
+    SetErrorReporter([](const QString &m) { qWarning("error: %s", qPrintable(m)); });
+    auto form = std::make_unique<TMainForm>();
+    TScreen::SetMainForm(form.get());
+    TBoardImage *board = form->BoardImage1;
+    // A paint that moves the board to the centre draws nothing; the next one draws.
+    new TFirstFrame(board, [board](QPoint before) { return board->pos() == before; });
+    if (const QScreen *s = QGuiApplication::primaryScreen())
+        form->setGeometry(s->availableGeometry());
+    form->showMaximized();
+    return app.exec();
+}
+
+std::unique_ptr<QMainWindow> makeBareWindow(QLabel *&picture)
 {
     InitAppResources();
+    QImageReader reader(QStringLiteral(":/card.jpg"));
+    reader.setScaledSize(QSize(400, 400));
+    const QImage photo = reader.read();
     auto window = std::make_unique<QMainWindow>();
     window->setWindowTitle(QStringLiteral("Setup"));
     QMenu *file = window->menuBar()->addMenu(QStringLiteral("&File"));
@@ -60,71 +120,132 @@ std::unique_ptr<QMainWindow> makeBareWindow()
     QMenu *help = window->menuBar()->addMenu(QStringLiteral("&Help"));
     help->addAction(QStringLiteral("H&ow to use this program"));
     help->addAction(QStringLiteral("&Technical Support"));
-    auto *picture = new QLabel(window.get());
-    // QImage, not QPixmap: the pixmap cache would skip the decode after the first run.
-    picture->setPixmap(QPixmap::fromImage(QImage(QStringLiteral(":/card.jpg")))
-                           .scaled(400, 400, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    picture = new QLabel(window.get());
+    picture->setAlignment(Qt::AlignCenter);
+    picture->setPixmap(QPixmap::fromImage(photo));
     window->setCentralWidget(picture);
     return window;
 }
 
-void BM_BareQtWindowToFirstIdle(benchmark::State &state)
+int probeBare(int &argc, char **argv)
 {
-    auto &app = *TApplication::instance();
-    for (auto _ : state) {
-        auto window = makeBareWindow();
-        window->show();
-        bool idle = false;
-        app.setOnIdle([&idle, &app](bool &) {
-            idle = true;
-            app.clearOnIdle();
-        });
-        runToFirstIdle(app);
-        app.processEvents();
-        state.PauseTiming();
-        window.reset();
-        app.processEvents();
-        state.ResumeTiming();
-    }
+    QApplication app(argc, argv);
+    QLabel *picture = nullptr;
+    auto window = makeBareWindow(picture);
+    new TFirstFrame(picture, [](QPoint) { return true; });
+    if (const QScreen *s = QGuiApplication::primaryScreen())
+        window->setGeometry(s->availableGeometry());
+    window->showMaximized();
+    return app.exec();
 }
-BENCHMARK(BM_BareQtWindowToFirstIdle)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+struct StartUp
+{
+    double firstFrameMs = 0;
+    double cpuMs = 0;
+    double peakRssMb = 0;
+};
+
+// Starts this program as a probe and times it from the spawn to its first-frame line.
+StartUp runProbe(const char *which)
+{
+    int out[2];
+    if (::pipe(out) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const std::string self = "/proc/self/exe";
+    std::string arg = std::string("--probe=") + which;
+    char *args[] = {const_cast<char *>("bench_startup"), arg.data(), nullptr};
+    pid_t pid = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const int rc = posix_spawn(&pid, self.c_str(), &actions, nullptr, args, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    StartUp result;
+    if (rc != 0) {
+        ::close(out[0]);
+        return result;
+    }
+    char buf[64] = {};
+    if (::read(out[0], buf, sizeof buf - 1) > 0) {
+        result.firstFrameMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+        std::sscanf(buf, "first frame %lf", &result.cpuMs);
+    }
+    ::close(out[0]);
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    result.peakRssMb = double(usage.ru_maxrss) / 1024.0;
+    return result;
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void BM_StartUpToFirstFrame(benchmark::State &state)
+{
+    std::vector<double> full, bare, fullCpu, bareCpu, fullRss, bareRss;
+    bool fullFirst = true;
+    for (auto _ : state) {
+        StartUp f, b;
+        // Alternate the order, so neither always starts with the warmer file cache.
+        if (fullFirst) {
+            f = runProbe("full");
+            b = runProbe("bare");
+        } else {
+            b = runProbe("bare");
+            f = runProbe("full");
+        }
+        fullFirst = !fullFirst;
+        if (f.firstFrameMs <= 0 || b.firstFrameMs <= 0) {
+            state.SkipWithError("a probe did not report its first frame");
+            break;
+        }
+        state.SetIterationTime(f.firstFrameMs / 1000.0);
+        full.push_back(f.firstFrameMs);
+        bare.push_back(b.firstFrameMs);
+        fullCpu.push_back(f.cpuMs);
+        bareCpu.push_back(b.cpuMs);
+        fullRss.push_back(f.peakRssMb);
+        bareRss.push_back(b.peakRssMb);
+    }
+    const double fullMs = median(full);
+    const double bareMs = median(bare);
+    state.counters["program_ms"] = fullMs;
+    state.counters["bare_ms"] = bareMs;
+    state.counters["ratio"] = bareMs > 0 ? fullMs / bareMs : 0;
+    // Processor time to the first frame, the worker thread's included.
+    state.counters["program_cpu_ms"] = median(fullCpu);
+    state.counters["bare_cpu_ms"] = median(bareCpu);
+    state.counters["program_rss_MB"] = median(fullRss);
+    state.counters["bare_rss_MB"] = median(bareRss);
+}
+BENCHMARK(BM_StartUpToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 
 } // namespace
-
-// One start-up to the first idle moment and a little beyond, for a peak-memory reading
-// with /usr/bin/time -v: --probe=full for the program's window, --probe=bare for Qt's.
-int probe(TApplication &app, const QByteArray &which)
-{
-    std::unique_ptr<QWidget> window;
-    if (which == "full") {
-        auto form = std::make_unique<TMainForm>();
-        TScreen::SetMainForm(form.get());
-        window = std::move(form);
-    } else {
-        window = makeBareWindow();
-        app.setOnIdle([&app](bool &) { app.clearOnIdle(); });
-    }
-    window->show();
-    runToFirstIdle(app);
-    QElapsedTimer t;
-    t.start();
-    QTimer wake;
-    wake.start(50);
-    while (t.elapsed() < 300)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return 0;
-}
 
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    TApplication app(argc, argv);
-    // Error boxes would wait for a person.
-    SetErrorReporter([](const QString &m) { qWarning("error: %s", qPrintable(m)); });
-    for (int i = 1; i < argc; ++i)
-        if (QByteArray(argv[i]).startsWith("--probe="))
-            return probe(app, QByteArray(argv[i]).mid(8));
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "--probe=full")
+            return probeProgram(argc, argv);
+        if (arg == "--probe=bare")
+            return probeBare(argc, argv);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

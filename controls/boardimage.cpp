@@ -1,5 +1,7 @@
 #include <controls/boardhighlight.h>
 #include <controls/boardimage.h>
+#include <platform/application.h>
+#include <platform/errors.h>
 #include <platform/forms.h>
 #include <platform/messages.h>
 #include <platform/rounding.h>
@@ -114,6 +116,12 @@ QRect TBoardImage::DestRect() const
     return QRect(0, 0, pw, ph);
 }
 
+void TBoardImage::PrepareDraw()
+{
+    if (TGraphic *g = m_picture.Graphic())
+        g->Prepare(DevicePixels(DestRect(), devicePixelRatioF()));
+}
+
 void TBoardImage::PictureChanged()
 {
     const int pw = m_picture.Width();
@@ -217,8 +225,17 @@ void TBoardImage::DrawPicture(QPainter &painter)
         bool value;
         ~Restore() { flag = value; }
     } restore{m_drawing, saved};
-    if (TGraphic *g = m_picture.Graphic())
+    TGraphic *g = m_picture.Graphic();
+    if (!g)
+        return;
+    try {
         g->Draw(painter, DestRect());
+    } catch (const std::exception &e) {
+        // A box opened here would paint inside this paint; report once it has finished.
+        HandleExceptionLater(e);
+    } catch (...) {
+        HandleExceptionLater(QStringLiteral("Unknown error"));
+    }
 }
 
 QImage TBoardImage::RenderDeviceArea(const QRect &area)

@@ -69,6 +69,9 @@ public:
 
     // Where the picture is drawn in the control.
     QRect DestRect() const;
+    // Lets the picture get ready for the first paint at the control's present size
+    // while other work goes on (the photograph is decoded on a worker thread).
+    void PrepareDraw();
     // The control's own drawing of the picture over the given rectangle (control
     // coordinates), in 32-bit RGB: what lies under a child at that place. In logical
     // pixels, or with the screen's pixel density (the image's device pixel ratio).

@@ -4,8 +4,50 @@
 #include <QAbstractEventDispatcher>
 #include <QMessageBox>
 #include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <limits>
 
 namespace {
+
+// Posted when the loop is about to wait, behind every other posted event.
+QEvent::Type idleCheckType()
+{
+    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+// A shown window that the window system never exposes (minimised, on another desktop)
+// holds the idle handler back no longer than this.
+constexpr int MaxExposeWaitMs = 1000;
+
+bool isInputOrPaint(QEvent::Type t)
+{
+    switch (t) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::Expose:
+    case QEvent::Paint:
+    case QEvent::UpdateRequest:
+    case QEvent::UpdateLater:
+        return true;
+    default:
+        return false;
+    }
+}
+
 ErrorReporter &reporter()
 {
     static ErrorReporter r;
@@ -42,6 +84,20 @@ void HandleException(const std::exception &e)
     HandleException(messageOf(e));
 }
 
+void HandleExceptionLater(const QString &message)
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            app, [message] { HandleException(message); }, Qt::QueuedConnection);
+    else
+        HandleException(message);
+}
+
+void HandleExceptionLater(const std::exception &e)
+{
+    HandleExceptionLater(messageOf(e));
+}
+
 TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
@@ -58,6 +114,11 @@ TApplication *TApplication::instance()
 
 bool TApplication::notify(QObject *receiver, QEvent *event)
 {
+    if (event->type() != idleCheckType()) {
+        m_woken.store(true, std::memory_order_relaxed);
+        if (isInputOrPaint(event->type()))
+            m_busy.store(true, std::memory_order_relaxed);
+    }
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception &e) {
@@ -90,13 +151,47 @@ void TApplication::DoIdle()
 
 void TApplication::aboutToBlock()
 {
-    // The queue has run empty. Run the handler from a fresh event rather than inside
-    // the dispatcher, so what it creates is handled like any other event's work.
-    if (!m_onIdle || m_idleQueued)
+    // The loop is about to wait, but input or paints may still be on their way. Check
+    // from an event posted behind every other (paints are posted at low priority), and
+    // only when something happened since the last check, so a window waiting for its
+    // first paint does not keep the loop spinning.
+    if (!m_onIdle || m_idleQueued || !m_woken.exchange(false, std::memory_order_relaxed))
         return;
+    m_busy.store(false, std::memory_order_relaxed);
     m_idleQueued = true;
-    QTimer::singleShot(0, this, [this] {
-        m_idleQueued = false;
+    postEvent(this, new QEvent(idleCheckType()), std::numeric_limits<int>::min());
+}
+
+bool TApplication::awaitsFirstPaint()
+{
+    bool waiting = false;
+    for (QWidget *w : topLevelWidgets()) {
+        const QWindow *window = w->windowHandle();
+        if (w->isVisible() && !w->isMinimized() && window && !window->isExposed()) {
+            waiting = true;
+            break;
+        }
+    }
+    if (!waiting) {
+        m_exposeWait.invalidate();
+        return false;
+    }
+    if (!m_exposeWait.isValid()) {
+        m_exposeWait.start();
+        // Wakes the loop for one more check when the wait is over.
+        QTimer::singleShot(MaxExposeWaitMs, this, [] {});
+    }
+    return m_exposeWait.elapsed() < MaxExposeWaitMs;
+}
+
+bool TApplication::event(QEvent *e)
+{
+    if (e->type() != idleCheckType())
+        return QApplication::event(e);
+    m_idleQueued = false;
+    // An input or a paint handled since the loop was about to wait: not idle yet, the
+    // loop comes round again.
+    if (!m_busy.load(std::memory_order_relaxed) && !awaitsFirstPaint())
         DoIdle();
-    });
+    return true;
 }

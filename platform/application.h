@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QApplication>
+#include <QElapsedTimer>
 
+#include <atomic>
 #include <exception>
 #include <functional>
 
 // The application object: shows any exception that escapes an event handler in the
 // standard error box and lets the loop go on, and offers a replaceable idle handler
-// that runs when the event queue has run empty.
+// that runs at an idle moment: the event queue has run empty, no input or paint is
+// pending, and every shown window has had its first paint.
 class TApplication final : public QApplication
 {
     Q_OBJECT
@@ -29,17 +32,29 @@ public:
 
     Q_DISABLE_COPY_MOVE(TApplication)
 
+protected:
+    bool event(QEvent *e) override;
+
 private:
     void aboutToBlock();
+    bool awaitsFirstPaint();
 
     IdleHandler m_onIdle;
     bool m_idleQueued = false;
+    // Set by events from any thread; read on this one.
+    std::atomic<bool> m_woken{true};
+    std::atomic<bool> m_busy{false};
+    QElapsedTimer m_exposeWait;
 };
 
 // Reports an error the way an escaped exception is reported: the standard error box,
 // or the reporter that a test installed.
 void HandleException(const std::exception &e);
 void HandleException(const QString &message);
+// Reports the error the same way once the current event has been handled: for errors
+// inside a paint, where a modal box would paint within the paint.
+void HandleExceptionLater(const std::exception &e);
+void HandleExceptionLater(const QString &message);
 
 using ErrorReporter = std::function<void(const QString &message)>;
 // Tests install a reporter to see errors instead of a modal box; pass {} to restore.

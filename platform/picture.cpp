@@ -6,6 +6,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <utility>
 
 #include <jpeglib.h>
 
@@ -119,14 +120,46 @@ int TJPEGImage::ScaleFor(QSize atLeast) const
     return 8;
 }
 
-QImage TJPEGImage::Decode(QSize atLeast) const
+QSize DevicePixels(const QRect &dest, qreal devicePixelRatio)
+{
+    return QSize(qRound(dest.width() * devicePixelRatio), qRound(dest.height() * devicePixelRatio));
+}
+
+namespace {
+
+QImage decodeAt(const QByteArray &data, int scaleNum)
 {
     QImage img;
     Header h;
     char message[JMSG_LENGTH_MAX] = {};
-    if (!runDecoder(m_data, ScaleFor(atLeast), h, &img, message))
+    if (!runDecoder(data, scaleNum, h, &img, message))
         throw EPlatformError(QStringLiteral("JPEG error: %1").arg(QString::fromLatin1(message)));
     return img;
+}
+
+// Decodes at scaleNum/8 and resamples to size. Touches nothing but its arguments, so it
+// may run on a worker thread.
+QImage decodeScaled(const QByteArray &data, int scaleNum, QSize size)
+{
+    const QImage full = decodeAt(data, scaleNum);
+    return full.size() == size ? full
+                               : full.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+} // namespace
+
+QImage TJPEGImage::Decode(QSize atLeast) const
+{
+    return decodeAt(m_data, ScaleFor(atLeast));
+}
+
+void TJPEGImage::Prepare(QSize size)
+{
+    if (m_failed || size.isEmpty() || m_scaled.size() == size ||
+        (m_prepared.valid() && m_preparedSize == size))
+        return;
+    m_prepared = std::async(std::launch::async, decodeScaled, m_data, ScaleFor(size), size).share();
+    m_preparedSize = size;
 }
 
 const QImage &TJPEGImage::Scaled(QSize size)
@@ -136,18 +169,22 @@ const QImage &TJPEGImage::Scaled(QSize size)
         return none;
     }
     if (m_scaled.size() != size) {
-        QImage full;
+        std::shared_future<QImage> prepared = std::exchange(m_prepared, {});
         try {
-            full = Decode(size);
+            if (prepared.valid() && m_preparedSize == size) {
+                m_scaled = prepared.get();
+            } else {
+                // A decode for another size is waited for and dropped.
+                if (prepared.valid())
+                    prepared.wait();
+                m_scaled = decodeScaled(m_data, ScaleFor(size), size);
+            }
         } catch (...) {
             // Report a damaged picture once; afterwards it simply draws nothing.
             m_failed = true;
             m_scaled = QImage();
             throw;
         }
-        m_scaled = full.size() == size
-                       ? full
-                       : full.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     return m_scaled;
 }
@@ -157,8 +194,7 @@ void TJPEGImage::Draw(QPainter &painter, const QRect &dest)
     if (dest.isEmpty())
         return;
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const QSize px(qRound(dest.width() * dpr), qRound(dest.height() * dpr));
-    const QImage &img = Scaled(px);
+    const QImage &img = Scaled(DevicePixels(dest, dpr));
     if (img.isNull())
         return;
     painter.drawImage(dest, img);

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QSize>
 
+#include <functional>
+#include <future>
 #include <memory>
 
 class QPainter;
@@ -20,6 +22,8 @@ public:
     virtual bool Empty() const { return Width() <= 0 || Height() <= 0; }
     // Draws the graphic scaled into dest; devicePixelRatio > 1 asks for a sharper copy.
     virtual void Draw(QPainter &painter, const QRect &dest) = 0;
+    // Lets the graphic get ready for a draw at that many device pixels ahead of time.
+    virtual void Prepare(QSize /*devicePixels*/) {}
     virtual std::unique_ptr<TGraphic> Clone() const = 0;
 
     bool Transparent = false;
@@ -28,6 +32,9 @@ public:
     // Qt renders in true colour; no graphic carries a palette.
     virtual quintptr Palette() const { return 0; }
 };
+
+// The device pixels a draw into dest covers at the given pixel ratio.
+QSize DevicePixels(const QRect &dest, qreal devicePixelRatio);
 
 // A JPEG image decoded through libjpeg. Only the header is read on loading; the pixels
 // are decoded at the first draw, at the smallest DCT scale that still covers the drawn
@@ -51,6 +58,10 @@ public:
     QImage Decode(QSize atLeast) const;
     // The decoded picture scaled to size (device pixels), kept until another size is asked.
     const QImage &Scaled(QSize size);
+    // Starts decoding and scaling to size on a worker thread, so the work overlaps what
+    // the program does meanwhile; the first Scaled() for that size takes the result.
+    // Needs the application object.
+    void Prepare(QSize size) override;
     // The DCT scale numerator (of 8) that Decode uses for a size.
     int ScaleFor(QSize atLeast) const;
 
@@ -62,6 +73,8 @@ private:
     bool m_progressive = false;
     QImage m_scaled;
     bool m_failed = false;
+    std::shared_future<QImage> m_prepared;
+    QSize m_preparedSize;
 };
 
 // Holds one graphic and tells its owner when it changes.

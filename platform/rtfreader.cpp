@@ -1,3 +1,4 @@
+#include <platform/fonts.h>
 #include <platform/rtfreader.h>
 
 #include <platform/hexdigit.h>
@@ -463,7 +464,7 @@ QTextCharFormat charFormat(const Run &run)
     format.setFontWeight(run.bold ? QFont::Bold : QFont::Normal);
     format.setFontPointSize(run.halfPoints / 2.0);
     if (!run.font.isEmpty())
-        format.setFontFamilies(QStringList{run.font});
+        format.setFontFamilies(QStringList{InstalledFamily(run.font)});
     return format;
 }
 

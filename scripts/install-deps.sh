@@ -8,8 +8,8 @@ packages=(
     fonts-liberation fonts-dejavu-core
 )
 if [ "${1:-}" = "--tests" ]; then
-    packages+=(clang libclang-rt-14-dev xvfb xdotool x11-utils imagemagick openbox unrtf valgrind
-        dpkg-dev file desktop-file-utils appstream)
+    packages+=(clang libclang-rt-14-dev lld xvfb xdotool x11-utils imagemagick openbox unrtf
+        valgrind dpkg-dev file desktop-file-utils appstream)
 fi
 
 missing=()

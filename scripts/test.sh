@@ -1,40 +1,74 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite: unit and widget tests (offscreen), end-to-end
-# tests under Xvfb, the unit tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the fuzz targets for a bounded time.
+# Builds and runs the whole test suite: unit and widget tests (offscreen), the leak check,
+# end-to-end tests under Xvfb and the benchmarks' build, all from the release build; then
+# one clang build with AddressSanitizer and UndefinedBehaviorSanitizer that runs the unit
+# tests again and the fuzz targets for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --tests
 jobs=$(nproc)
 
-echo "== build and test (release)"
+# Unity builds compile each library's sources together; ccache helps where installed
+# (a fresh clone gains nothing from it).
+common=(-G Ninja -DCMAKE_UNITY_BUILD=ON)
+if command -v ccache >/dev/null; then
+    common+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
 SECONDS=0
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+stage_start=0
+stage() {
+    echo "== $1 ($((SECONDS - stage_start))s since the last stage, ${SECONDS}s in all)"
+    stage_start=$SECONDS
+}
+
+stage "release build"
+cmake -S . -B build/release "${common[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/release -j"$jobs"
+
+stage "release tests: unit, leak check, end-to-end"
 (cd build/release && E2E_SHOTS="$PWD/e2e-shots" ctest --output-on-failure -j"$jobs")
 
-echo "== release build and tests took ${SECONDS}s"
-echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCARDSETUP_SANITIZE=ON \
-    -DCARDSETUP_BENCH=OFF >/dev/null
-cmake --build build/asan -j"$jobs"
-(cd build/asan && UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+stage "sanitizer build (clang; serves the unit tests and the fuzz targets)"
+CC=clang CXX=clang++ cmake -S . -B build/sanitize "${common[@]}" -DCMAKE_BUILD_TYPE=Debug \
+    -DCARDSETUP_FUZZ=ON -DCARDSETUP_BENCH=OFF >/dev/null
+cmake --build build/sanitize -j"$jobs"
+
+stage "unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+(cd build/sanitize && UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest -L unit --output-on-failure -j"$jobs")
 
-echo "== sanitizer build and tests done at ${SECONDS}s"
-echo "== fuzz targets (bounded time)"
-CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCARDSETUP_FUZZ=ON -DCARDSETUP_BENCH=OFF >/dev/null
-cmake --build build/fuzz -j"$jobs" --target fuzzers
-for target in build/fuzz/fuzz_*; do
-    [ -f "$target" ] && [ -x "$target" ] || continue
+stage "fuzz targets, side by side for a bounded time"
+targets=()
+for target in build/sanitize/fuzz_*; do
+    [ -f "$target" ] && [ -x "$target" ] && targets+=("$target")
+done
+[ ${#targets[@]} -gt 0 ] || { echo "no fuzz targets were built" >&2; exit 1; }
+pids=()
+for target in "${targets[@]}"; do
     name=$(basename "$target")
     corpus=fuzz/corpus/${name#fuzz_}
-    work=build/fuzz/corpus-$name
+    work=build/sanitize/corpus-$name
     mkdir -p "$work"
-    echo "-- $name"
     ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen \
         "$target" -max_total_time="${FUZZ_SECONDS:-20}" -timeout=10 -rss_limit_mb=2048 \
-        -print_final_stats=0 "$work" $( [ -d "$corpus" ] && echo "$corpus" ) 2>&1 | tail -3
+        -print_final_stats=0 "$work" $( [ -d "$corpus" ] && echo "$corpus" ) \
+        >"build/sanitize/$name.log" 2>&1 &
+    pids+=($!)
 done
+failed=0
+for i in "${!targets[@]}"; do
+    name=$(basename "${targets[$i]}")
+    status=0
+    wait "${pids[$i]}" || status=$?
+    echo "-- $name"
+    tail -3 "build/sanitize/$name.log"
+    if [ "$status" -ne 0 ]; then
+        echo "$name failed (status $status); its log: build/sanitize/$name.log" >&2
+        failed=1
+    fi
+done
+[ "$failed" -eq 0 ]
+
+stage "done"
 echo "== all tests passed in ${SECONDS}s"

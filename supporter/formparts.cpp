@@ -1,13 +1,14 @@
 #include <supporter/formparts.h>
 
 #include <platform/anchors.h>
+#include <platform/fonts.h>
 
 #include <QPlainTextEdit>
 #include <QPushButton>
 
 QFont ArialFont(int points, bool bold)
 {
-    QFont f(QStringLiteral("Arial"));
+    QFont f(InstalledFamily(QStringLiteral("Arial")));
     f.setPointSize(points);
     f.setBold(bold);
     return f;

@@ -5,6 +5,7 @@
 #include <platform/anchors.h>
 #include <platform/application.h>
 #include <platform/errors.h>
+#include <platform/fonts.h>
 #include <platform/forms.h>
 #include <platform/stdctrls.h>
 #include <platform/tcolor.h>

@@ -5,10 +5,11 @@
 #include <platform/application.h>
 #include <platform/errors.h>
 #include <platform/messages.h>
+#include <platform/tcolor.h>
 
 #include <QFile>
 #include <QPainter>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 
@@ -44,6 +45,20 @@ void paintNow(QWidget *w)
     w->grab();
 }
 
+// The photograph with a Huffman table between its scans made impossible: the header
+// reads, the pixels fail to decode.
+QByteArray photoFailingInThePixels()
+{
+    QByteArray data = photo();
+    const int firstScan = data.indexOf("\xFF\xDA");
+    const int laterTable = data.indexOf("\xFF\xC4", firstScan);
+    if (firstScan < 0 || laterTable < 0)
+        return {};
+    // Sixteen code counts of 255 each: more codes than a table can hold.
+    data.replace(laterTable + 5, 16, QByteArray(16, char(0xFF)));
+    return data;
+}
+
 } // namespace
 
 class TestBoardImage : public QObject
@@ -57,6 +72,8 @@ private slots:
     }
     void cleanup()
     {
+        // Errors inside paints are reported after them: take this test's own.
+        QCoreApplication::sendPostedEvents();
         SetErrorReporter({});
         m_errors.clear();
     }
@@ -264,6 +281,22 @@ private slots:
         QCOMPARE(jpeg.Scaled(QSize(400, 400)).size(), QSize(400, 400));
     }
 
+    void decodedAheadGivesThePaintsPicture_data()
+    {
+        QTest::addColumn<QSize>("prepared");
+        QTest::newRow("ahead for the drawn size") << QSize(400, 400);
+        QTest::newRow("ahead for another size") << QSize(800, 800);
+    }
+    void decodedAheadGivesThePaintsPicture()
+    {
+        QFETCH(QSize, prepared);
+        const QByteArray data = photo();
+        TJPEGImage ahead(data);
+        ahead.Prepare(prepared);
+        const QImage expected = TJPEGImage(data).Scaled(QSize(400, 400));
+        QCOMPARE(ahead.Scaled(QSize(400, 400)), expected);
+    }
+
     void damagedPhotograph_data()
     {
         QTest::addColumn<QByteArray>("data");
@@ -311,6 +344,46 @@ private slots:
         } catch (const EPlatformError &) {
         }
         paintNow(&img);
+    }
+
+    void decodeFailureReportedOnceAfterThePaint_data()
+    {
+        QTest::addColumn<bool>("ahead");
+        QTest::newRow("decoded in the paint") << false;
+        QTest::newRow("decoded ahead on a worker") << true;
+    }
+    void decodeFailureReportedOnceAfterThePaint()
+    {
+        QFETCH(bool, ahead);
+        const QByteArray data = photoFailingInThePixels();
+        QVERIFY(!data.isEmpty());
+        QWidget host;
+        host.resize(400, 400);
+        TBoardImage img(&host);
+        img.SetAutoSize(false);
+        img.SetStretch(true);
+        img.resize(400, 400);
+        img.Picture().LoadFromData(data);
+        if (ahead)
+            img.PrepareDraw();
+        bool reportedWhileDrawing = false;
+        SetErrorReporter([&](const QString &m) {
+            m_errors << m;
+            reportedWhileDrawing |= img.Drawing();
+        });
+
+        // A box opened inside the paint would paint within it: nothing is reported yet.
+        paintNow(&img);
+        QCOMPARE(m_errors, QStringList());
+        QTRY_COMPARE(m_errors.size(), 1);
+        QVERIFY(m_errors.first().startsWith(QStringLiteral("JPEG error: ")));
+        QVERIFY(!reportedWhileDrawing);
+
+        // Later paints draw nothing and report nothing more; the circles' copies too.
+        paintNow(&img);
+        QCOMPARE(img.RenderArea(QRect(10, 10, 20, 20)).pixelColor(5, 5), toQColor(clBtnFace));
+        QCoreApplication::processEvents();
+        QCOMPARE(m_errors.size(), 1);
     }
 
     void mainWindowLoadsThePhotographWithoutAReport()

@@ -3,7 +3,7 @@
 #include <controls/radiopanel.h>
 #include <controls/twojumper.h>
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -5,12 +5,13 @@
 #include <supporter/helpform.h>
 #include <supporter/supportertesting.h>
 
+#include <QFontDatabase>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
-#include <QtTest>
 
 namespace {
 
@@ -175,11 +176,13 @@ void TestHelpWindow::documentShownAsRichText()
     QTextEdit *rich = host.sup->HelpForm()->HelpRich;
     QTextDocument *doc = rich->document();
 
-    // White Verdana body text on dark green, the headings larger, bold and coloured.
+    // White body text on dark green in Verdana's stand-in, the headings larger, bold and
+    // coloured.
     QCOMPARE(rich->palette().color(QPalette::Base), QColor(0, 32, 0));
     const QTextCharFormat body = doc->firstBlock().begin().fragment().charFormat();
     QCOMPARE(body.foreground().color(), QColor(255, 255, 255));
-    QCOMPARE(body.font().family(), QStringLiteral("Verdana"));
+    QCOMPARE(QFontInfo(body.font()).family(), QStringLiteral("DejaVu Sans"));
+    QVERIFY(QFontDatabase::hasFamily(body.font().family()));
     const QTextCursor yellow = doc->find(QStringLiteral("Yellow circles"));
     QVERIFY(!yellow.isNull());
     QCOMPARE(yellow.charFormat().foreground().color(), QColor(255, 255, 64));
@@ -208,7 +211,8 @@ void TestHelpWindow::windowAndControls()
     QVERIFY(!form->isVisible());
 
     QCOMPARE(form->HelpLabel->text(), QStringLiteral("How to use this program"));
-    QCOMPARE(form->HelpLabel->font().family(), QStringLiteral("Arial"));
+    QCOMPARE(QFontInfo(form->HelpLabel->font()).family(), QStringLiteral("Liberation Sans"));
+    QVERIFY(QFontDatabase::hasFamily(form->HelpLabel->font().family()));
     QCOMPARE(form->HelpLabel->font().pointSize(), 12);
     QVERIFY(form->HelpLabel->font().bold());
     QCOMPARE(form->HelpLabel->geometry().topLeft(), QPoint(0, 0));

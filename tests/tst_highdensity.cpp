@@ -23,7 +23,11 @@ class TestHighDensity : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { QVERIFY(qApp->devicePixelRatio() > 1.0); }
+    void initTestCase()
+    {
+        if (qApp->devicePixelRatio() == 1.0)
+            QSKIP("needs a pixel ratio above 1 (QT_SCALE_FACTOR)");
+    }
 
     void ringsAtDevicePixels_data();
     void ringsAtDevicePixels();

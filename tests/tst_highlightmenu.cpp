@@ -2,7 +2,7 @@
 #include <platform/menuitem.h>
 
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <QFile>
 #include <QMenuBar>
 #include <QPainter>
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 #include <platform/menuitem.h>
 
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

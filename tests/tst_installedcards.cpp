@@ -7,10 +7,11 @@
 #include <supporter/techform.h>
 
 #include <QAction>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 
@@ -319,7 +320,8 @@ void TestInstalledCards::installedCardsWindow()
     QVERIFY(form->windowFlags() & Qt::WindowStaysOnTopHint);
     QCOMPARE(form->Position(), TPosition::poDefaultPosOnly);
     QVERIFY(form->PCIMemo->isReadOnly());
-    QCOMPARE(form->PCIMemo->font().family(), QStringLiteral("Arial"));
+    QCOMPARE(QFontInfo(form->PCIMemo->font()).family(), QStringLiteral("Liberation Sans"));
+    QVERIFY(QFontDatabase::hasFamily(form->PCIMemo->font().family()));
     QCOMPARE(form->PCIMemo->font().pointSize(), 10);
     QVERIFY(form->PCIMemo->font().bold());
     QCOMPARE(form->PCIMemo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);

@@ -6,9 +6,10 @@
 #include <controls/radiopanel.h>
 #include <controls/twojumper.h>
 
+#include <QFontDatabase>
 #include <QMenu>
 #include <QMenuBar>
-#include <QtTest>
+#include <QTest>
 
 class TestLayout : public QObject
 {
@@ -304,6 +305,12 @@ private slots:
         QCOMPARE(m_form->Caption(), QStringLiteral("Setup"));
         QCOMPARE(m_form->objectName(), QStringLiteral("MainForm"));
         QCOMPARE(m_form->client()->palette().color(QPalette::Window), QColor(Qt::white));
+        // The small dialog face, drawn in an installed family of its metrics, asked for
+        // by that family's own name so no fallback is searched for.
+        const QFontInfo font(m_form->font());
+        QCOMPARE(font.family(), QStringLiteral("Liberation Sans"));
+        QCOMPARE(font.pixelSize(), 11);
+        QVERIFY(QFontDatabase::hasFamily(m_form->font().family()));
     }
 
 private:

@@ -13,7 +13,7 @@
 #include <supporter/setupsupporter.h>
 
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 class TestLifecycle : public QObject
 {

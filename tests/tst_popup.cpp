@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
-#include <QtTest>
+#include <QTest>
 
 class TestPopup : public QObject
 {

@@ -6,7 +6,7 @@
 
 #include <QIcon>
 #include <QTextStream>
-#include <QtTest>
+#include <QTest>
 
 class TestProgram : public QObject
 {

@@ -3,8 +3,8 @@
 #include <platform/anchors.h>
 
 #include <QLineEdit>
+#include <QTest>
 #include <QVBoxLayout>
-#include <QtTest>
 
 class TDerivedJumper : public TTwoJumper
 {

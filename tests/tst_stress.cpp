@@ -19,7 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
-#include <QtTest>
+#include <QTest>
 
 // Sanitizers make every step several times slower; the full run is the normal build's.
 #ifdef CARDSETUP_SANITIZED

@@ -1,3 +1,4 @@
+#include "paintcounter.h"
 #include "supporterhost.h"
 #include <app/mainform.h>
 #include <controls/boardimage.h>
@@ -9,10 +10,11 @@
 #include <supporter/techform.h>
 
 #include <QAction>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTextEdit>
-#include <QtTest>
 
 #include <memory>
 
@@ -56,6 +58,8 @@ private slots:
 
     void mainWindowSettings();
     void setUpOnceOnFirstIdle();
+    void setUpAfterTheFirstFrame();
+    void idleWaitsForPendingPaint();
     void failedSetUp_data();
     void failedSetUp();
     void menuCommandsBeforeSetUp();
@@ -113,7 +117,8 @@ void TestSupporter::setUpOnceOnFirstIdle()
     QCOMPARE(headerLabels(p.form.get()).size(), 1);
     QLabel *header = sup->HeaderLabel();
     QCOMPARE(header->text(), QStringLiteral("KV-DUO-A Series Setup Program"));
-    QCOMPARE(header->font().family(), QStringLiteral("Arial"));
+    QCOMPARE(QFontInfo(header->font()).family(), QStringLiteral("Liberation Sans"));
+    QVERIFY(QFontDatabase::hasFamily(header->font().family()));
     QCOMPARE(header->font().pointSize(), 18);
     QVERIFY(header->font().bold());
     QCOMPARE(header->palette().color(QPalette::WindowText), QColor(Qt::black));
@@ -144,6 +149,44 @@ void TestSupporter::setUpOnceOnFirstIdle()
     QCOMPARE(p.form->findChildren<TTechForm *>().size(), 1);
     QVERIFY(!sup->HelpForm()->isVisible());
     QCOMPARE(errors.messages, QStringList());
+}
+
+void TestSupporter::setUpAfterTheFirstFrame()
+{
+    TErrorLog errors;
+    TProgram p;
+    PaintCounter boardPaints(p.form->BoardImage1);
+    // The window's own hook, with a look at the board when the set-up starts.
+    int paintsAtSetUp = -1;
+    TApplication::instance()->setOnIdle([&](bool &Done) {
+        paintsAtSetUp = boardPaints.count;
+        p.form->SetSup->IdleSetup(TApplication::instance(), Done);
+    });
+    p.start();
+    QVERIFY(WaitUntil([&] { return paintsAtSetUp >= 0; }));
+    // The board's first paint centres it, the next one draws the photograph: both come
+    // before the set-up's windows are built.
+    QVERIFY2(paintsAtSetUp >= 2, qPrintable(QString::number(paintsAtSetUp)));
+    QVERIFY(p.form->SetSup->HelpForm());
+    QCOMPARE(errors.messages, QStringList());
+}
+
+void TestSupporter::idleWaitsForPendingPaint()
+{
+    QWidget window;
+    window.resize(200, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    RunLoop(50);
+    PaintCounter paints(&window);
+    int paintsAtIdle = -1;
+    window.update();
+    TApplication::instance()->setOnIdle([&](bool &) {
+        paintsAtIdle = paints.count;
+        TApplication::instance()->clearOnIdle();
+    });
+    QVERIFY(WaitUntil([&] { return paintsAtIdle >= 0; }));
+    QCOMPARE(paintsAtIdle, 1);
 }
 
 void TestSupporter::failedSetUp_data()

@@ -2,7 +2,7 @@
 #include <controls/radiopanel.h>
 #include <controls/twojumper.h>
 
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 

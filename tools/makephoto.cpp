@@ -1680,6 +1680,17 @@ void onJpegError(j_common_ptr cinfo)
     longjmp(err->jump, 1);
 }
 
+// The progressive scans: the DC coefficients of all components, then each component's AC
+// coefficients whole. Without successive approximation there are no refinement scans,
+// which cost the most to decode; the coefficients, and so the pixels, are those of any
+// other scan order.
+const jpeg_scan_info kScans[] = {
+    {3, {0, 1, 2, 0}, 0, 0, 0, 0},
+    {1, {0, 0, 0, 0}, 1, 63, 0, 0},
+    {1, {1, 0, 0, 0}, 1, 63, 0, 0},
+    {1, {2, 0, 0, 0}, 1, 63, 0, 0},
+};
+
 // Writes an RGB888 image as a progressive JPEG. Returns false with a message on failure.
 bool writeJpeg(const QImage &rgb, FILE *out, int quality, JpegError &err)
 {
@@ -1699,7 +1710,8 @@ bool writeJpeg(const QImage &rgb, FILE *out, int quality, JpegError &err)
     cinfo.in_color_space = JCS_RGB;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
-    jpeg_simple_progression(&cinfo);
+    cinfo.scan_info = kScans;
+    cinfo.num_scans = int(sizeof kScans / sizeof kScans[0]);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(rgb.constScanLine(int(cinfo.next_scanline)));
