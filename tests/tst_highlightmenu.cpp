@@ -2,6 +2,7 @@
 #include <platform/menuitem.h>
 
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {

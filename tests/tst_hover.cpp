@@ -3,6 +3,7 @@
 #include <platform/menuitem.h>
 
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QSignalSpy>
 #include <QTest>
 
 class TestPopup : public QObject
