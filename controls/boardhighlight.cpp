@@ -1,6 +1,6 @@
 #include <controls/boardhighlight.h>
 #include <controls/boardimage.h>
-#include <platform/classname.h>
+#include <platform/exactclass.h>
 #include <platform/messages.h>
 #include <platform/pointercrossing.h>
 #include <platform/rounding.h>
@@ -185,7 +185,7 @@ void TBoardHighlight::PrepareFirstPaint()
 {
     BuildRings();
     QWidget *p = parentWidget();
-    if (IsClass(p, "TBoardImage")) {
+    if (IsExactly<TBoardImage>(p)) {
         m_boardMenu = static_cast<TBoardImage *>(p)->Menu();
         AddMenuItem();
     } else {

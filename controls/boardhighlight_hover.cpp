@@ -1,5 +1,6 @@
 #include <controls/boardhighlight.h>
 #include <controls/boardhighlight_p.h>
+#include <controls/boardimage.h>
 #include <controls/popupform.h>
 #include <controls/radiopanel.h>
 #include <platform/cursor.h>
@@ -126,7 +127,7 @@ QString TBoardHighlight::MakeMenuName(const QString &s)
 
 bool TBoardHighlight::IsLinkedTo(const TBoardHighlight *other) const
 {
-    return IsClass(other, "TBoardHighlight") && other->m_title == m_title &&
+    return IsExactly<TBoardHighlight>(other) && other->m_title == m_title &&
            other->m_highlightType == m_highlightType;
 }
 
@@ -134,10 +135,10 @@ QList<TBoardHighlight *> TBoardHighlight::LinkedHighlights() const
 {
     QList<TBoardHighlight *> out;
     const QWidget *p = parentWidget();
-    if (!IsClass(p, "TBoardImage"))
+    if (!IsExactly<TBoardImage>(p))
         return out;
     for (QObject *o : p->children()) {
-        if (!IsClass(o, "TBoardHighlight"))
+        if (!IsExactly<TBoardHighlight>(o))
             continue;
         auto *h = static_cast<TBoardHighlight *>(o);
         if (IsLinkedTo(h))
@@ -166,7 +167,7 @@ void TBoardHighlight::SetRadioPanel(TRadioPanel *v)
     if (const QWidget *p = parentWidget()) {
         // A panel goes with one option: only linked circles may share it.
         for (QObject *o : p->children()) {
-            if (o == this || !IsClass(o, "TBoardHighlight"))
+            if (o == this || !IsExactly<TBoardHighlight>(o))
                 continue;
             const auto *h = static_cast<TBoardHighlight *>(o);
             if (h->m_radioPanel == v &&

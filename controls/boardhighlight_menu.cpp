@@ -50,7 +50,7 @@ QAction *ItemCaptioned(const QMenu *group, const QString &caption)
 
 void SetItemChecked(QAction *item, bool value)
 {
-    if (IsClass(item, "TMenuItem")) {
+    if (IsExactly<TMenuItem>(item)) {
         static_cast<TMenuItem *>(item)->SetChecked(value);
     } else {
         item->setCheckable(true);
@@ -129,7 +129,7 @@ void TBoardHighlight::CheckMenuItem(bool Value)
 
 void TBoardHighlight::MenuItemClick(QObject *Sender)
 {
-    if (IsClass(Sender, "TMenuItem") && static_cast<TMenuItem *>(Sender)->Checked()) {
+    if (IsExactly<TMenuItem>(Sender) && static_cast<TMenuItem *>(Sender)->Checked()) {
         // The item is checked while its popup is pinned: choosing it closes the popup,
         // whichever linked circle owns it.
         if (m_popup) {
@@ -170,7 +170,7 @@ void Step(TBoardHighlight *h, QMenuBar *bar, TPopupForm *popup, int step)
             QPointer<QAction> item = items.at(target);
             if (popup)
                 popup->Close();
-            if (item && IsClass(item, "TMenuItem")) {
+            if (item && IsExactly<TMenuItem>(item)) {
                 const TNotifyEvent handler = static_cast<TMenuItem *>(item.data())->OnClick;
                 if (handler)
                     handler(h);

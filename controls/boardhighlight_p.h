@@ -2,7 +2,7 @@
 
 #include <controls/boardhighlight.h>
 
-#include <platform/classname.h>
+#include <platform/exactclass.h>
 
 #include <QObject>
 #include <QPointer>

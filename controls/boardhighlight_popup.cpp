@@ -59,7 +59,7 @@ void TBoardHighlight::ShowPopup()
     const QWidget *board = parentWidget();
     int dx = 0;
     int dy = 0;
-    if (IsClass(board, "TBoardImage")) {
+    if (IsExactly<TBoardImage>(board)) {
         const auto *image = static_cast<const TBoardImage *>(board);
         dx = image->DesignLeft() - panelLeft;
         dy = image->DesignTop() - panelTop;
@@ -114,7 +114,7 @@ void TBoardHighlight::SetPopupActive(bool Value, bool Recurse)
     update();
 
     QWidget *p = parentWidget();
-    if (!Recurse || !IsClass(p, "TBoardImage"))
+    if (!Recurse || !IsExactly<TBoardImage>(p))
         return;
     // Bringing a linked circle to the front moves it to the end of the list, so the
     // next child takes its index and the walk ends one earlier.
@@ -122,7 +122,7 @@ void TBoardHighlight::SetPopupActive(bool Value, bool Recurse)
     int i = 0;
     while (i < n && i < p->children().size()) {
         QObject *o = p->children().at(i);
-        if (o != this && IsClass(o, "TBoardHighlight") &&
+        if (o != this && IsExactly<TBoardHighlight>(o) &&
             IsLinkedTo(static_cast<TBoardHighlight *>(o))) {
             static_cast<TBoardHighlight *>(o)->SetPopupActive(Value, false);
             --n;
