@@ -1,7 +1,6 @@
 #include <supporter/techform.h>
 
 #include <platform/anchors.h>
-#include <platform/rounding.h>
 #include <supporter/formparts.h>
 
 #include <QPlainTextEdit>
@@ -23,7 +22,7 @@ TTechForm::TTechForm(QWidget *owner, const QString &companyName, const QString &
 
     FitClientToChildren(area);
     SetAnchors(TechMemo, akLeft | akTop | akRight | akBottom);
-    CloseButton->move(Div(ClientWidth() - CloseButton->width(), 2), CloseButton->y());
+    CloseButton->move((ClientWidth() - CloseButton->width()) / 2, CloseButton->y());
     SetAnchors(CloseButton, akBottom);
 }
 
