@@ -1,6 +1,6 @@
 #include <supporter/formparts.h>
 
-#include <platform/anchors.h>
+#include <platform/forms.h>
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -19,7 +19,8 @@ QPushButton *NewCancelButton(QWidget *area, const QString &name, const QString &
     auto *b = new QPushButton(caption, area);
     b->setObjectName(name);
     b->setGeometry(geometry);
-    SetCancelButton(b);
+    if (auto *form = qobject_cast<TForm *>(area->window()))
+        form->SetCancelButton(b);
     b->show();
     return b;
 }

@@ -61,7 +61,7 @@ void THelpForm::LayOut(int screenHeight)
     // The text's width, the children's box plus a margin below the buttons, the buttons
     // at one and two thirds of the width.
     SetClientWidth(HelpRich->width());
-    FitClientToChildren(client());
+    FitClientToChildren();
     SetClientHeight(ClientHeight() + 8);
     SetAnchors(HelpRich, akLeft | akTop | akRight | akBottom);
     CloseButton->move(ClientWidth() / 3 - CloseButton->width() / 2, CloseButton->y());

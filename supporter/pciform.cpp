@@ -25,7 +25,7 @@ TPCIForm::TPCIForm(QWidget *owner, const QString &cardName)
     CloseButton = NewCancelButton(area, QStringLiteral("CloseButton"), QStringLiteral("Close"),
                                   QRect((outerWidth - 73) / 2, 105, 73, 25));
 
-    FitClientToChildren(area);
+    FitClientToChildren();
     SetAnchors(PCIMemo, akLeft | akTop | akRight | akBottom);
     SetAnchors(CloseButton, akBottom);
 }

@@ -20,7 +20,7 @@ TTechForm::TTechForm(QWidget *owner, const QString &companyName, const QString &
     CloseButton = NewCancelButton(area, QStringLiteral("CloseButton"), QStringLiteral("Close"),
                                   QRect(165, 105, 73, 25));
 
-    FitClientToChildren(area);
+    FitClientToChildren();
     SetAnchors(TechMemo, akLeft | akTop | akRight | akBottom);
     CloseButton->move((ClientWidth() - CloseButton->width()) / 2, CloseButton->y());
     SetAnchors(CloseButton, akBottom);
