@@ -24,14 +24,12 @@ void TEdit::applyColor(TColor c)
 
 void TEdit::SetColor(TColor c)
 {
-    m_parentColor = false;
     m_color = c;
     applyColor(c);
 }
 
 void TEdit::SetParentColor(bool v)
 {
-    m_parentColor = v;
     if (!v)
         return;
     // The parent's colour: a panel's own Color property where it has one.
@@ -52,7 +50,6 @@ void TEdit::SetSelLength(int n)
 
 TComboBox::TComboBox(QWidget *parent, TComboBoxStyle style)
     : QComboBox(parent)
-    , m_style(style)
 {
     setEditable(style == csDropDown);
     setInsertPolicy(QComboBox::NoInsert);
