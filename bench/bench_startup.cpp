@@ -4,6 +4,7 @@
 #include <app/appresources.h>
 #include <app/mainform.h>
 #include <platform/application.h>
+#include <platform/platformtesting.h>
 
 #include <QElapsedTimer>
 #include <QFile>

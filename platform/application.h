@@ -36,14 +36,9 @@ private:
     bool m_idleQueued = false;
 };
 
-// Reports an error the way an escaped exception is reported: the standard error box,
-// or the reporter that a test installed.
+// Reports an error the way an escaped exception is reported: the standard error box.
 void HandleException(const std::exception &e);
 void HandleException(const QString &message);
-
-using ErrorReporter = std::function<void(const QString &message)>;
-// Tests install a reporter to see errors instead of a modal box; pass {} to restore.
-void SetErrorReporter(ErrorReporter reporter);
 
 // Runs f, reporting any exception it raises instead of letting it escape.
 template <typename F> void Guarded(F &&f)

@@ -1,5 +1,6 @@
 #include <platform/anchors.h>
 #include <platform/forms.h>
+#include <platform/platformtesting.h>
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -279,7 +280,7 @@ int TScreen::Height()
     return s ? s->geometry().height() : 0;
 }
 
-void TScreen::SetSizeOverride(QSize size)
+void SetScreenSizeOverride(QSize size)
 {
     sizeOverride() = size;
 }

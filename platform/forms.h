@@ -108,8 +108,6 @@ public:
     static int FormCount() { return Forms().size(); }
     static int Width();
     static int Height();
-    // Tests pretend to run on another screen; an empty size restores the real one.
-    static void SetSizeOverride(QSize size);
 
     static TForm *MainForm();
     static void SetMainForm(TForm *f);
