@@ -78,11 +78,6 @@ void TComboBox::typed(const QString &text)
         OnChange(this);
 }
 
-void TComboBox::SetItemIndex(int i)
-{
-    setCurrentIndex(i < count() ? i : -1);
-}
-
 void TComboBox::SetItem(int i, const QString &text)
 {
     if (i < 0 || i >= count())

@@ -67,7 +67,8 @@ public:
     void setTag(int t) { m_tag = t; }
 
     int ItemIndex() const { return currentIndex(); }
-    void SetItemIndex(int i);
+    // An index outside the list selects no item.
+    void SetItemIndex(int i) { setCurrentIndex(i); }
     // Replaces item i's text, keeping its place and data; throws EListError when there
     // is no item i.
     void SetItem(int i, const QString &text);
