@@ -2,7 +2,7 @@
 #include <app/mainform.h>
 #include <controls/radiopanel.h>
 #include <controls/twojumper.h>
-#include <platform/classname.h>
+#include <platform/exactclass.h>
 #include <platform/hexdigit.h>
 
 namespace {
@@ -110,7 +110,7 @@ void TMainForm::IRQPanelEnter(QObject *)
 
 void TMainForm::IRQJumperClick(QObject *Sender)
 {
-    auto *j = AsClass<TTwoJumper>(Sender, "TTwoJumper");
+    auto *j = AsExactly<TTwoJumper>(Sender);
     if (!j)
         return;
     IRQBox->SetItemIndex(j->Closed() ? j->tag() : 0);
@@ -162,7 +162,7 @@ void TMainForm::B485Click(QObject *)
 // of another class, a tag outside the tables or an unfilled pair does nothing.
 void TMainForm::FilterCheckClick(QObject *Sender)
 {
-    auto *box = AsClass<TCheckBox>(Sender, "TCheckBox");
+    auto *box = AsExactly<TCheckBox>(Sender);
     if (!box)
         return;
     const int i = box->tag();
@@ -173,7 +173,7 @@ void TMainForm::FilterCheckClick(QObject *Sender)
 
 void TMainForm::TwoJumperClick(QObject *Sender)
 {
-    auto *jumper = AsClass<TTwoJumper>(Sender, "TTwoJumper");
+    auto *jumper = AsExactly<TTwoJumper>(Sender);
     if (!jumper)
         return;
     const int i = jumper->tag();

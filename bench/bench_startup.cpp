@@ -11,6 +11,7 @@
 #include <app/mainform.h>
 #include <controls/boardimage.h>
 #include <platform/application.h>
+#include <platform/platformtesting.h>
 
 #include <QApplication>
 #include <QImageReader>

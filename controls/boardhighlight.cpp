@@ -4,7 +4,7 @@
 #include <controls/popupform.h>
 #include <controls/radiopanel.h>
 #include <controls/ringpainter.h>
-#include <platform/classname.h>
+#include <platform/exactclass.h>
 #include <platform/messages.h>
 #include <platform/pointercrossing.h>
 
@@ -190,7 +190,7 @@ void TBoardHighlight::PrepareFirstPaint()
 {
     BuildRings();
     QWidget *p = parentWidget();
-    if (IsClass(p, "TBoardImage")) {
+    if (IsExactly<TBoardImage>(p)) {
         m_boardMenu = static_cast<TBoardImage *>(p)->Menu();
         AddMenuItem();
     } else {

@@ -4,8 +4,8 @@
 #include <controls/highlightmenu.h>
 #include <controls/popupform.h>
 #include <controls/radiopanel.h>
-#include <platform/classname.h>
 #include <platform/cursor.h>
+#include <platform/exactclass.h>
 #include <platform/menuitem.h>
 #include <platform/messages.h>
 
@@ -133,7 +133,7 @@ QPoint TBoardHighlight::PopupPlace(QPoint panelPos, bool withPanel) const
     const QWidget *board = parentWidget();
     int dx = 0;
     int dy = 0;
-    if (IsClass(board, "TBoardImage")) {
+    if (IsExactly<TBoardImage>(board)) {
         const auto *image = static_cast<const TBoardImage *>(board);
         dx = image->DesignLeft() - panelPos.x();
         dy = image->DesignTop() - panelPos.y();
@@ -183,7 +183,7 @@ void TBoardHighlight::CheckMenuItem(bool Value)
 
 void TBoardHighlight::MenuItemClick(QObject *Sender)
 {
-    if (auto *item = AsClass<TMenuItem>(Sender, "TMenuItem"); item && item->Checked()) {
+    if (auto *item = AsExactly<TMenuItem>(Sender); item && item->Checked()) {
         // The item is checked while its popup is pinned: choosing it closes the popup,
         // whichever linked circle owns it.
         if (m_popup)
@@ -220,6 +220,6 @@ void TBoardHighlight::Step(int step)
     if (m_popup)
         m_popup->Close();
     // With this circle as the sender the target takes the opening path, checked or not.
-    if (auto *item = AsClass<TMenuItem>(target.data(), "TMenuItem"))
+    if (auto *item = AsExactly<TMenuItem>(target.data()))
         item->Click(this);
 }

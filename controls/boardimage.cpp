@@ -4,7 +4,6 @@
 #include <platform/errors.h>
 #include <platform/forms.h>
 #include <platform/messages.h>
-#include <platform/rounding.h>
 #include <platform/tcolor.h>
 
 #include <QEvent>
@@ -89,12 +88,6 @@ bool TBoardImage::Opaque() const
     return testAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-quintptr TBoardImage::GetPalette() const
-{
-    const TGraphic *g = m_picture.Graphic();
-    return g ? g->Palette() : 0;
-}
-
 bool TBoardImage::CanAutoSize(int &newWidth, int &newHeight) const
 {
     // There is no designer here, so the picture's size is always proposed.
@@ -112,7 +105,7 @@ QRect TBoardImage::DestRect() const
     const int pw = m_picture.Width();
     const int ph = m_picture.Height();
     if (m_center)
-        return QRect(Div(width() - pw, 2), Div(height() - ph, 2), pw, ph);
+        return QRect((width() - pw) / 2, (height() - ph) / 2, pw, ph);
     return QRect(0, 0, pw, ph);
 }
 
@@ -136,28 +129,11 @@ void TBoardImage::PictureChanged()
         g->Transparent = m_transparent;
         const bool opaque = !g->Transparent && (m_stretch || (pw >= width() && ph >= height()));
         setAttribute(Qt::WA_OpaquePaintEvent, opaque);
-        if (DoPaletteChange() && m_drawing)
-            repaint();
     } else {
         setAttribute(Qt::WA_OpaquePaintEvent, false);
     }
     if (!m_drawing)
         update();
-}
-
-bool TBoardImage::DoPaletteChange()
-{
-    TGraphic *g = m_picture.Graphic();
-    if (!isVisible() || !g || !g->PaletteModified)
-        return false;
-    // Qt draws in true colour: no graphic has a palette to realise, so the mark is
-    // only cleared and no request goes to the window.
-    if (g->Palette() == 0) {
-        g->PaletteModified = false;
-        return false;
-    }
-    g->PaletteModified = false;
-    return true;
 }
 
 bool TBoardImage::event(QEvent *e)
@@ -203,7 +179,7 @@ void TBoardImage::paintEvent(QPaintEvent *)
     }
     if (m_centerOnForm && parentWidget()) {
         const QSize outer = ParentOuterSize(this);
-        const QPoint centred(Div(outer.width() - width(), 2), Div(outer.height() - height(), 2));
+        const QPoint centred((outer.width() - width()) / 2, (outer.height() - height()) / 2);
         if (centred != pos()) {
             move(centred);
             // This paint is clipped to where the control was; paint again where it is.

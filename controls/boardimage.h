@@ -62,8 +62,8 @@ public:
     int DesignTop() const { return m_designTop; }
     bool Opaque() const;
 
-    // The palette of the picture's graphic; 0 since no graphic carries one here.
-    quintptr GetPalette() const;
+    // The palette of the picture's graphic: graphics here are true colour and carry none.
+    quintptr GetPalette() const { return 0; }
     // Proposes the picture's size for auto-size; always agrees.
     bool CanAutoSize(int &newWidth, int &newHeight) const;
 
@@ -87,7 +87,6 @@ protected:
 
 private:
     void PictureChanged();
-    bool DoPaletteChange();
     void SetupStart(TMessage &msg);
     void DrawPicture(QPainter &painter);
 

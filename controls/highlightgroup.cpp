@@ -1,6 +1,6 @@
 #include <controls/boardhighlight.h>
 #include <controls/highlightgroup.h>
-#include <platform/classname.h>
+#include <platform/exactclass.h>
 #include <platform/forms.h>
 #include <platform/messages.h>
 
@@ -12,7 +12,7 @@ THighlightGroup::THighlightGroup(TBoardHighlight *member)
 
 bool THighlightGroup::Contains(const TBoardHighlight *h) const
 {
-    return IsClass(h, "TBoardHighlight") && h->Title() == m_member->Title() &&
+    return IsExactly<TBoardHighlight>(h) && h->Title() == m_member->Title() &&
            h->HighlightType() == m_member->HighlightType();
 }
 
@@ -20,10 +20,10 @@ QList<TBoardHighlight *> THighlightGroup::Members() const
 {
     QList<TBoardHighlight *> out;
     const QWidget *p = m_member->parentWidget();
-    if (!IsClass(p, "TBoardImage"))
+    if (!IsExactly<TBoardImage>(p))
         return out;
     for (QObject *o : p->children())
-        if (auto *h = AsClass<TBoardHighlight>(o, "TBoardHighlight"); h && Contains(h))
+        if (auto *h = AsExactly<TBoardHighlight>(o); h && Contains(h))
             out.append(h);
     return out;
 }
@@ -65,12 +65,12 @@ void THighlightGroup::MenuItemClick(QObject *Sender) const
 void THighlightGroup::SetPopupActive(bool Value) const
 {
     QWidget *p = m_member->parentWidget();
-    if (!IsClass(p, "TBoardImage"))
+    if (!IsExactly<TBoardImage>(p))
         return;
     int n = p->children().size();
     int i = 0;
     while (i < n && i < p->children().size()) {
-        auto *h = AsClass<TBoardHighlight>(p->children().at(i), "TBoardHighlight");
+        auto *h = AsExactly<TBoardHighlight>(p->children().at(i));
         if (h && h != m_member && Contains(h)) {
             h->SetPopupActive(Value, false);
             --n;
@@ -95,7 +95,7 @@ bool THighlightGroup::PanelTaken(const TRadioPanel *panel) const
     if (!p)
         return false;
     for (QObject *o : p->children()) {
-        const auto *h = AsClass<TBoardHighlight>(o, "TBoardHighlight");
+        const auto *h = AsExactly<TBoardHighlight>(o);
         if (h && h != m_member && h->RadioPanel() == panel && !Contains(h))
             return true;
     }

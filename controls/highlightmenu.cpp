@@ -1,5 +1,5 @@
 #include <controls/highlightmenu.h>
-#include <platform/classname.h>
+#include <platform/exactclass.h>
 #include <platform/menuitem.h>
 
 #include <QMenu>
@@ -135,7 +135,7 @@ void THighlightMenu::Check(const QString &title, bool value)
     if (!group)
         return;
     QAction *item = group->actions().at(i);
-    if (auto *mine = AsClass<TMenuItem>(item, "TMenuItem")) {
+    if (auto *mine = AsExactly<TMenuItem>(item)) {
         mine->SetChecked(value);
     } else {
         item->setCheckable(true);

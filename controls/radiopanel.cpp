@@ -1,6 +1,6 @@
 #include <controls/radiopanel.h>
 #include <controls/twojumper.h>
-#include <platform/classname.h>
+#include <platform/exactclass.h>
 
 #include <QApplication>
 #include <QPainter>
@@ -48,7 +48,7 @@ void TRadioPanel::SelectJumper(TTwoJumper *J)
     const QObjectList kids = children();
     for (QObject *o : kids) {
         // Exactly the jumper class: a derived jumper keeps its own state.
-        if (!IsClass(o, "TTwoJumper"))
+        if (!IsExactly<TTwoJumper>(o))
             continue;
         auto *jumper = static_cast<TTwoJumper *>(o);
         if (jumper == J) {

@@ -1,6 +1,6 @@
 #include <controls/radiopanel.h>
 #include <controls/twojumper.h>
-#include <platform/classname.h>
+#include <platform/exactclass.h>
 #include <platform/rounding.h>
 
 #include <QMouseEvent>
@@ -177,7 +177,7 @@ void TTwoJumper::Click()
 {
     SetClosed(!m_closed);
     QWidget *p = parentWidget();
-    if (IsClass(p, "TRadioPanel")) {
+    if (IsExactly<TRadioPanel>(p)) {
         auto *panel = static_cast<TRadioPanel *>(p);
         if (panel->RadioEnabled())
             panel->SelectJumper(this);
@@ -202,7 +202,7 @@ const QImage &TTwoJumper::RenderPicture()
         JumperCanvas canvas(m_upright);
         QWidget *p = parentWidget();
         const TColor background =
-            IsClass(p, "TRadioPanel") ? static_cast<TRadioPanel *>(p)->Color() : clBtnFace;
+            IsExactly<TRadioPanel>(p) ? static_cast<TRadioPanel *>(p)->Color() : clBtnFace;
         canvas.BrushColor = background;
         canvas.PenColor = background;
         canvas.Rectangle(0, 0, W, H);

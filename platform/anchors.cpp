@@ -1,25 +1,26 @@
 #include <platform/anchors.h>
-#include <platform/forms.h>
 
 #include <QEvent>
-#include <QPointer>
-#include <QPushButton>
-#include <QShortcut>
 #include <QWidget>
 
 namespace {
 
-const char *const kRuleName = "_anchorRule";
+// Places its control for the size of the control's parent.
+class PlacementRule : public QObject
+{
+public:
+    using QObject::QObject;
+    virtual void apply() = 0;
+};
 
-class AnchorRule : public QObject
+class AnchorRule : public PlacementRule
 {
 public:
     AnchorRule(QWidget *control, TAnchors anchors)
-        : QObject(control)
+        : PlacementRule(control)
         , m_control(control)
         , m_anchors(anchors)
     {
-        setObjectName(QString::fromLatin1(kRuleName));
         control->installEventFilter(this);
         if (QWidget *p = control->parentWidget())
             p->installEventFilter(this);
@@ -51,6 +52,21 @@ public:
         return false;
     }
 
+    void apply() override
+    {
+        QWidget *p = m_control->parentWidget();
+        if (!p || !m_parentSize.isValid())
+            return;
+        int x, w, y, h;
+        side(m_anchors & akLeft, m_anchors & akRight, m_geometry.x(), m_geometry.width(),
+             m_parentSize.width(), p->width(), x, w);
+        side(m_anchors & akTop, m_anchors & akBottom, m_geometry.y(), m_geometry.height(),
+             m_parentSize.height(), p->height(), y, h);
+        m_applying = true;
+        m_control->setGeometry(x, y, qMax(0, w), qMax(0, h));
+        m_applying = false;
+    }
+
 private:
     void record()
     {
@@ -73,21 +89,6 @@ private:
             outPos = int((pos + len / 2.0) * newSpan / oldSpan - len / 2.0);
     }
 
-    void apply()
-    {
-        QWidget *p = m_control->parentWidget();
-        if (!p || !m_parentSize.isValid())
-            return;
-        int x, w, y, h;
-        side(m_anchors & akLeft, m_anchors & akRight, m_geometry.x(), m_geometry.width(),
-             m_parentSize.width(), p->width(), x, w);
-        side(m_anchors & akTop, m_anchors & akBottom, m_geometry.y(), m_geometry.height(),
-             m_parentSize.height(), p->height(), y, h);
-        m_applying = true;
-        m_control->setGeometry(x, y, qMax(0, w), qMax(0, h));
-        m_applying = false;
-    }
-
     QWidget *m_control;
     TAnchors m_anchors;
     QRect m_geometry;
@@ -95,11 +96,11 @@ private:
     bool m_applying = false;
 };
 
-class TopDock : public QObject
+class TopDock : public PlacementRule
 {
 public:
     explicit TopDock(QWidget *control)
-        : QObject(control)
+        : PlacementRule(control)
         , m_control(control)
     {
         if (QWidget *p = control->parentWidget())
@@ -112,7 +113,7 @@ public:
             apply();
         return false;
     }
-    void apply()
+    void apply() override
     {
         if (QWidget *p = m_control->parentWidget())
             m_control->setGeometry(0, 0, p->width(), m_control->sizeHint().height());
@@ -122,17 +123,19 @@ private:
     QWidget *m_control;
 };
 
-AnchorRule *ruleOf(const QWidget *control)
+template <typename Rule> Rule *ruleOf(const QWidget *control)
 {
-    return control->findChild<AnchorRule *>(QString::fromLatin1(kRuleName),
-                                            Qt::FindDirectChildrenOnly);
+    for (QObject *o : control->children())
+        if (auto *r = dynamic_cast<Rule *>(o))
+            return r;
+    return nullptr;
 }
 
 } // namespace
 
 void SetAnchors(QWidget *control, TAnchors anchors)
 {
-    if (AnchorRule *r = ruleOf(control))
+    if (AnchorRule *r = ruleOf<AnchorRule>(control))
         r->setAnchors(anchors);
     else
         new AnchorRule(control, anchors);
@@ -140,7 +143,7 @@ void SetAnchors(QWidget *control, TAnchors anchors)
 
 TAnchors Anchors(const QWidget *control)
 {
-    const AnchorRule *r = ruleOf(control);
+    const AnchorRule *r = ruleOf<AnchorRule>(control);
     return r ? r->anchors() : DefaultAnchors;
 }
 
@@ -149,45 +152,10 @@ void DockTop(QWidget *control)
     new TopDock(control);
 }
 
-void FitClientToChildren(QWidget *clientArea)
+void ApplyAnchors(QWidget *parent)
 {
-    QRect box;
-    const auto children = clientArea->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-    for (QWidget *c : children)
-        if (!c->isHidden() && !c->isWindow())
-            box = box.isNull() ? c->geometry() : box.united(c->geometry());
-    if (box.isNull())
-        return;
-    for (QWidget *c : children)
-        if (!c->isHidden() && !c->isWindow())
-            c->move(c->pos() - box.topLeft());
-    if (auto *form = qobject_cast<TForm *>(clientArea->parentWidget());
-        form && form->client() == clientArea) {
-        form->SetClientWidth(box.width());
-        form->SetClientHeight(box.height());
-    } else {
-        clientArea->resize(box.size());
-    }
-}
-
-void SetCancelButton(QPushButton *button)
-{
-    button->setProperty("Cancel", true);
-    QWidget *window = button->window();
-    if (window->property("_cancelShortcut").toBool())
-        return;
-    window->setProperty("_cancelShortcut", true);
-    auto *sc = new QShortcut(QKeySequence(Qt::Key_Escape), window);
-    sc->setContext(Qt::WindowShortcut);
-    QObject::connect(sc, &QShortcut::activated, window, [window] {
-        // The focus chain is the tab order.
-        QWidget *w = window->nextInFocusChain();
-        for (int guard = 0; w && w != window && guard < 10000; ++guard, w = w->nextInFocusChain()) {
-            auto *b = qobject_cast<QPushButton *>(w);
-            if (b && b->property("Cancel").toBool() && b->isEnabled() && !b->isHidden()) {
-                b->click();
-                return;
-            }
-        }
-    });
+    for (QObject *o : parent->children())
+        if (auto *c = qobject_cast<QWidget *>(o))
+            if (PlacementRule *r = ruleOf<PlacementRule>(c))
+                r->apply();
 }

@@ -3,7 +3,6 @@
 #include <QtGlobal>
 
 class QWidget;
-class QPushButton;
 
 enum TAnchorKind : unsigned { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
 using TAnchors = unsigned;
@@ -19,11 +18,7 @@ TAnchors Anchors(const QWidget *control);
 // Docks a control to its parent's top edge: full width, its own height.
 void DockTop(QWidget *control);
 
-// Makes the client area of a window exactly the bounding box of its shown children,
-// moving them so the box starts at the top-left corner. Done once; it does not keep
-// fitting afterwards.
-void FitClientToChildren(QWidget *clientArea);
-
-// Marks a button as a cancel button: Escape in its window clicks the first cancel
-// button in tab order.
-void SetCancelButton(QPushButton *button);
+// Places the anchored and docked children of parent for its current size. A shown
+// parent's resize does this by itself; a hidden one gets its resize event only when it
+// shows.
+void ApplyAnchors(QWidget *parent);

@@ -1,5 +1,6 @@
 #include <platform/application.h>
 #include <platform/errors.h>
+#include <platform/platformtesting.h>
 
 #include <QAbstractEventDispatcher>
 #include <QMessageBox>

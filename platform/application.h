@@ -47,18 +47,13 @@ private:
     QElapsedTimer m_exposeWait;
 };
 
-// Reports an error the way an escaped exception is reported: the standard error box,
-// or the reporter that a test installed.
+// Reports an error the way an escaped exception is reported: the standard error box.
 void HandleException(const std::exception &e);
 void HandleException(const QString &message);
 // Reports the error the same way once the current event has been handled: for errors
 // inside a paint, where a modal box would paint within the paint.
 void HandleExceptionLater(const std::exception &e);
 void HandleExceptionLater(const QString &message);
-
-using ErrorReporter = std::function<void(const QString &message)>;
-// Tests install a reporter to see errors instead of a modal box; pass {} to restore.
-void SetErrorReporter(ErrorReporter reporter);
 
 // Runs f, reporting any exception it raises instead of letting it escape.
 template <typename F> void Guarded(F &&f)

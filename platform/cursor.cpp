@@ -1,4 +1,5 @@
 #include <platform/cursor.h>
+#include <platform/platformtesting.h>
 
 #include <QCursor>
 

@@ -1,11 +1,13 @@
+#include <platform/anchors.h>
 #include <platform/forms.h>
+#include <platform/platformtesting.h>
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLayout>
-#include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 
 namespace {
 QList<QPointer<TForm>> &formList()
@@ -102,14 +104,35 @@ int TForm::ClientHeight() const
 
 void TForm::SyncClient()
 {
-    if (QLayout *l = layout()) {
-        l->activate();
-        l->setGeometry(rect());
+    layout()->activate();
+    layout()->setGeometry(rect());
+    if (!m_client->isVisible())
+        ApplyAnchors(m_client);
+}
+
+void TForm::FitClientToChildren()
+{
+    // Hidden children and windows do not count, as in childrenRect().
+    const QRect box = m_client->childrenRect();
+    if (box.isNull())
+        return;
+    for (QObject *o : m_client->children()) {
+        auto *c = qobject_cast<QWidget *>(o);
+        if (c && !c->isHidden() && !c->isWindow())
+            c->move(c->pos() - box.topLeft());
     }
-    if (!m_client->isVisible() && m_client->testAttribute(Qt::WA_PendingResizeEvent)) {
-        QResizeEvent e(m_client->size(), QSize());
-        QCoreApplication::sendEvent(m_client, &e);
-    }
+    SetClientWidth(box.width());
+    SetClientHeight(box.height());
+}
+
+void TForm::SetCancelButton(QPushButton *button)
+{
+    // Tab order is creation order here, so the first button marked is the first in it.
+    if (m_cancelShortcut)
+        return;
+    m_cancelShortcut = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_cancelShortcut->setContext(Qt::WindowShortcut);
+    connect(m_cancelShortcut, &QShortcut::activated, button, &QAbstractButton::click);
 }
 
 void TForm::SetClientWidth(int w)
@@ -256,7 +279,7 @@ int TScreen::Height()
     return s ? s->geometry().height() : 0;
 }
 
-void TScreen::SetSizeOverride(QSize size)
+void SetScreenSizeOverride(QSize size)
 {
     sizeOverride() = size;
 }
@@ -271,23 +294,12 @@ void TScreen::SetMainForm(TForm *f)
     mainForm() = f;
 }
 
-TForm *ParentForm(const QWidget *control)
-{
-    for (QWidget *p = control ? control->parentWidget() : nullptr; p; p = p->parentWidget()) {
-        if (auto *f = qobject_cast<TForm *>(p))
-            return f;
-    }
-    return nullptr;
-}
-
 QSize ParentOuterSize(const QWidget *control)
 {
     const QWidget *p = control ? control->parentWidget() : nullptr;
     if (!p)
         return QSize();
     if (auto *f = qobject_cast<const TForm *>(p->parentWidget()); f && f->client() == p)
-        return QSize(f->Width(), f->Height());
-    if (auto *f = qobject_cast<const TForm *>(p))
         return QSize(f->Width(), f->Height());
     return p->size();
 }

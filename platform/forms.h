@@ -6,7 +6,8 @@
 #include <QSize>
 #include <QTimer>
 
-class QMenuBar;
+class QPushButton;
+class QShortcut;
 
 // Where a form goes when it is first shown.
 enum class TPosition { poDesigned, poDefaultPosOnly, poMainFormCenter };
@@ -55,15 +56,15 @@ public:
     // The ordinary close path: closing, then hide.
     void Close() { close(); }
 
-    // Lays out the client area for the window's current size now. A hidden window would
-    // do it only when it shows, so docking, fitting and anchors would see a stale size.
-    void SyncClient();
+    // Makes the client area exactly the bounding box of its shown children, moving them
+    // so the box starts at the client origin. Done once; it does not keep fitting.
+    void FitClientToChildren();
+    // Escape anywhere in the window clicks the first button marked here.
+    void SetCancelButton(QPushButton *button);
 
     // The frame around the client area. Before the window system has framed this window,
     // the frame that it gave the program's last window of the same kind.
     QSize frameExtra() const;
-    // The window system has framed the window, so its outer size is known.
-    bool FrameKnown() const { return m_frameKnown; }
 
     Q_DISABLE_COPY_MOVE(TForm)
 
@@ -84,6 +85,9 @@ protected:
     virtual void FrameChanged() {}
 
 private:
+    // Lays out the client area for the window's current size now. A hidden window would
+    // do it only when it shows, so docking, fitting and anchors would see a stale size.
+    void SyncClient();
     void WatchFrame();
     void PlaceByDefault();
 
@@ -94,6 +98,7 @@ private:
     bool m_frameKnown = false;
     int m_frameLooks = 0;
     QTimer m_frameWatch;
+    QShortcut *m_cancelShortcut = nullptr;
 };
 
 // The program's windows in creation order, and the screen's size.
@@ -104,8 +109,6 @@ public:
     static int FormCount() { return Forms().size(); }
     static int Width();
     static int Height();
-    // Tests pretend to run on another screen; an empty size restores the real one.
-    static void SetSizeOverride(QSize size);
 
     static TForm *MainForm();
     static void SetMainForm(TForm *f);
@@ -119,5 +122,3 @@ private:
 // The outer size of a control's parent: for a form's client area the form's outer size,
 // otherwise the parent's own size.
 QSize ParentOuterSize(const QWidget *control);
-// The form whose client area holds the control, if any.
-TForm *ParentForm(const QWidget *control);

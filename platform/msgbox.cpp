@@ -1,4 +1,5 @@
 #include <platform/msgbox.h>
+#include <platform/platformtesting.h>
 
 #include <QCoreApplication>
 #include <QMessageBox>

@@ -2,10 +2,6 @@
 
 #include <QString>
 
-#include <functional>
-
-class QWidget;
-
 // Message box style flags and results, with the values the Windows API gives them.
 constexpr unsigned MB_OK = 0x00000000;
 constexpr unsigned MB_OKCANCEL = 0x00000001;
@@ -34,8 +30,3 @@ constexpr int IDNO = 7;
 
 // Shows an application-modal message box and returns the button chosen.
 int MessageBox(const QString &text, const QString &caption, unsigned flags);
-
-using MessageBoxHook =
-    std::function<int(const QString &text, const QString &caption, unsigned flags)>;
-// Tests answer message boxes through a hook instead of a person; pass {} to restore.
-void SetMessageBoxHook(MessageBoxHook hook);

@@ -27,10 +27,6 @@ public:
     virtual std::unique_ptr<TGraphic> Clone() const = 0;
 
     bool Transparent = false;
-    // Set when the graphic's palette changed and the window should realise it again.
-    bool PaletteModified = false;
-    // Qt renders in true colour; no graphic carries a palette.
-    virtual quintptr Palette() const { return 0; }
 };
 
 // The device pixels a draw into dest covers at the given pixel ratio.

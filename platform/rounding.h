@@ -8,9 +8,3 @@ inline int RoundHalfEven(double v)
 {
     return static_cast<int>(std::nearbyint(v));
 }
-
-// Integer division truncating toward zero, as the layout arithmetic expects.
-inline int Div(int a, int b)
-{
-    return a / b;
-}

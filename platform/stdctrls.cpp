@@ -50,14 +50,12 @@ void TEdit::applyColor(TColor c)
 
 void TEdit::SetColor(TColor c)
 {
-    m_parentColor = false;
     m_color = c;
     applyColor(c);
 }
 
 void TEdit::SetParentColor(bool v)
 {
-    m_parentColor = v;
     if (!v)
         return;
     // The parent's colour: a panel's own Color property where it has one.
@@ -78,7 +76,6 @@ void TEdit::SetSelLength(int n)
 
 TComboBox::TComboBox(QWidget *parent, TComboBoxStyle style)
     : QComboBox(parent)
-    , m_style(style)
 {
     setEditable(style == csDropDown);
     setInsertPolicy(QComboBox::NoInsert);
@@ -105,11 +102,6 @@ void TComboBox::typed(const QString &text)
     lineEdit()->setCursorPosition(cursor);
     if (OnChange)
         OnChange(this);
-}
-
-void TComboBox::SetItemIndex(int i)
-{
-    setCurrentIndex(i < count() ? i : -1);
 }
 
 void TComboBox::SetItem(int i, const QString &text)

@@ -46,7 +46,6 @@ public:
     void SetText(const QString &t) { setText(t); }
     TColor Color() const { return m_color; }
     void SetColor(TColor c);
-    bool ParentColor() const { return m_parentColor; }
     void SetParentColor(bool v);
     void SetSelStart(int s) { m_selStart = s; }
     void SetSelLength(int n);
@@ -56,7 +55,6 @@ public:
 private:
     void applyColor(TColor c);
     TColor m_color = clWindow;
-    bool m_parentColor = false;
     int m_selStart = 0;
     int m_tag = 0;
 };
@@ -74,9 +72,9 @@ public:
     int tag() const { return m_tag; }
     void setTag(int t) { m_tag = t; }
 
-    TComboBoxStyle Style() const { return m_style; }
     int ItemIndex() const { return currentIndex(); }
-    void SetItemIndex(int i);
+    // An index outside the list selects no item.
+    void SetItemIndex(int i) { setCurrentIndex(i); }
     // Replaces item i's text, keeping its place and data; throws EListError when there
     // is no item i.
     void SetItem(int i, const QString &text);
@@ -85,7 +83,6 @@ public:
 
 private:
     void typed(const QString &text);
-    TComboBoxStyle m_style;
     bool m_inCode = false;
     int m_tag = 0;
 };

@@ -3,32 +3,15 @@
 #include <QGuiApplication>
 #include <QPalette>
 
-namespace {
-
-TColor fromQColor(const QColor &c)
-{
-    return RGBToColor(c.red(), c.green(), c.blue());
-}
-
-} // namespace
-
-TColor ColorToRGB(TColor c)
+QColor toQColor(TColor c)
 {
     switch (c) {
     case clWindow:
-        return fromQColor(QGuiApplication::palette().color(QPalette::Base));
-    case clWindowText:
-        return fromQColor(QGuiApplication::palette().color(QPalette::Text));
+        return QColor(QGuiApplication::palette().color(QPalette::Base).rgb());
     case clBtnFace:
         // The face of buttons and dialogs: what Qt fills windows with.
-        return fromQColor(QGuiApplication::palette().color(QPalette::Window));
+        return QColor(QGuiApplication::palette().color(QPalette::Window).rgb());
     default:
-        return c & 0xFFFFFF;
+        return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
     }
-}
-
-QColor toQColor(TColor c)
-{
-    const TColor rgb = ColorToRGB(c);
-    return QColor(int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF));
 }

@@ -27,12 +27,9 @@ constexpr TColor clWhite = 0xFFFFFF;
 
 constexpr TColor clSystemColor = 0x80000000;
 constexpr TColor clWindow = clSystemColor | 5;
-constexpr TColor clWindowText = clSystemColor | 8;
 constexpr TColor clBtnFace = clSystemColor | 15;
 
-// The RGB value a colour stands for, as 0x00BBGGRR.
-TColor ColorToRGB(TColor c);
-
+// The colour a TColor stands for; system colours as the application's palette has them.
 QColor toQColor(TColor c);
 
 constexpr TColor RGBToColor(int r, int g, int b)

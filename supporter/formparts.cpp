@@ -2,6 +2,7 @@
 
 #include <platform/anchors.h>
 #include <platform/fonts.h>
+#include <platform/forms.h>
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -20,7 +21,8 @@ QPushButton *NewCancelButton(QWidget *area, const QString &name, const QString &
     auto *b = new QPushButton(caption, area);
     b->setObjectName(name);
     b->setGeometry(geometry);
-    SetCancelButton(b);
+    if (auto *form = qobject_cast<TForm *>(area->window()))
+        form->SetCancelButton(b);
     b->show();
     return b;
 }

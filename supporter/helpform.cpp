@@ -61,12 +61,12 @@ void THelpForm::LayOut(int screenHeight)
     // The text's width, the children's box plus a margin below the buttons, the buttons
     // at one and two thirds of the width.
     SetClientWidth(HelpRich->width());
-    FitClientToChildren(client());
+    FitClientToChildren();
     SetClientHeight(ClientHeight() + 8);
     SetAnchors(HelpRich, akLeft | akTop | akRight | akBottom);
-    CloseButton->move(Div(ClientWidth(), 3) - Div(CloseButton->width(), 2), CloseButton->y());
+    CloseButton->move(ClientWidth() / 3 - CloseButton->width() / 2, CloseButton->y());
     SetAnchors(CloseButton, akBottom);
-    StartButton->move(Div(2 * ClientWidth(), 3) - Div(StartButton->width(), 2), StartButton->y());
+    StartButton->move(2 * ClientWidth() / 3 - StartButton->width() / 2, StartButton->y());
     SetAnchors(StartButton, akBottom);
 
     // Larger screens get a larger window; the anchors stretch the text and move the

@@ -1,7 +1,6 @@
 #include <supporter/pciform.h>
 
 #include <platform/anchors.h>
-#include <platform/rounding.h>
 #include <supporter/formparts.h>
 
 #include <QPlainTextEdit>
@@ -24,9 +23,9 @@ TPCIForm::TPCIForm(QWidget *owner, const QString &cardName)
     PCIMemo->setFont(ArialFont(10, true));
     // Centred on that outer width; the fit below does not centre it again.
     CloseButton = NewCancelButton(area, QStringLiteral("CloseButton"), QStringLiteral("Close"),
-                                  QRect(Div(outerWidth - 73, 2), 105, 73, 25));
+                                  QRect((outerWidth - 73) / 2, 105, 73, 25));
 
-    FitClientToChildren(area);
+    FitClientToChildren();
     SetAnchors(PCIMemo, akLeft | akTop | akRight | akBottom);
     SetAnchors(CloseButton, akBottom);
 }

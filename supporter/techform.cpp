@@ -1,7 +1,6 @@
 #include <supporter/techform.h>
 
 #include <platform/anchors.h>
-#include <platform/rounding.h>
 #include <supporter/formparts.h>
 
 #include <QPlainTextEdit>
@@ -21,9 +20,9 @@ TTechForm::TTechForm(QWidget *owner, const QString &companyName, const QString &
     CloseButton = NewCancelButton(area, QStringLiteral("CloseButton"), QStringLiteral("Close"),
                                   QRect(165, 105, 73, 25));
 
-    FitClientToChildren(area);
+    FitClientToChildren();
     SetAnchors(TechMemo, akLeft | akTop | akRight | akBottom);
-    CloseButton->move(Div(ClientWidth() - CloseButton->width(), 2), CloseButton->y());
+    CloseButton->move((ClientWidth() - CloseButton->width()) / 2, CloseButton->y());
     SetAnchors(CloseButton, akBottom);
 }
 

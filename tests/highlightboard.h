@@ -10,6 +10,7 @@
 #include <platform/cursor.h>
 #include <platform/forms.h>
 #include <platform/messages.h>
+#include <platform/platformtesting.h>
 
 #include <QCoreApplication>
 #include <QMenu>

@@ -6,6 +6,7 @@
 #include <platform/application.h>
 #include <platform/forms.h>
 #include <platform/msgbox.h>
+#include <platform/platformtesting.h>
 #include <supporter/setupsupporter.h>
 
 #include <QElapsedTimer>

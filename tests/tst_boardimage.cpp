@@ -5,6 +5,7 @@
 #include <platform/application.h>
 #include <platform/errors.h>
 #include <platform/messages.h>
+#include <platform/platformtesting.h>
 #include <platform/tcolor.h>
 
 #include <QFile>

@@ -1,6 +1,7 @@
 #include "supporterhost.h"
 #include <platform/errors.h>
 #include <platform/msgbox.h>
+#include <platform/platformtesting.h>
 #include <supporter/setupsupporter.h>
 #include <supporter/supportertesting.h>
 

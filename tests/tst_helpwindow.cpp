@@ -2,6 +2,7 @@
 #include <controls/boardimage.h>
 #include <platform/errors.h>
 #include <platform/messages.h>
+#include <platform/platformtesting.h>
 #include <supporter/helpform.h>
 #include <supporter/supportertesting.h>
 
@@ -95,12 +96,12 @@ private slots:
 
 void TestHelpWindow::init()
 {
-    TScreen::SetSizeOverride(QSize(1024, 200));
+    SetScreenSizeOverride(QSize(1024, 200));
 }
 
 void TestHelpWindow::cleanup()
 {
-    TScreen::SetSizeOverride(QSize());
+    SetScreenSizeOverride(QSize());
     SetSupporterTimersRefused(false);
 }
 
@@ -260,7 +261,7 @@ void TestHelpWindow::scaledClientSize()
     QFETCH(int, screenHeight);
     QFETCH(QSize, client);
 
-    TScreen::SetSizeOverride(QSize(1600, screenHeight));
+    SetScreenSizeOverride(QSize(1600, screenHeight));
     TTestHost host;
     host.sup->BuildWindows();
     THelpForm *form = host.sup->HelpForm();
@@ -413,7 +414,7 @@ void TestHelpWindow::opensAtFirstLine()
     QFETCH(QSize, screen);
     QFETCH(bool, listsCards);
 
-    TScreen::SetSizeOverride(screen);
+    SetScreenSizeOverride(screen);
     TTestHost host;
     if (listsCards)
         host.sup->SetOnGetCardString([](QObject *, PPCI_COMMON_CONFIG) { return QString(); });

@@ -1,5 +1,6 @@
 #include "highlightboard.h"
 #include <platform/menuitem.h>
+#include <platform/platformtesting.h>
 
 #include <QPushButton>
 #include <QSignalSpy>

@@ -1,6 +1,7 @@
 #include "highlightboard.h"
 #include <controls/highlightgroup.h>
 #include <platform/menuitem.h>
+#include <platform/platformtesting.h>
 
 #include <QPushButton>
 #include <QSignalSpy>

@@ -1,6 +1,7 @@
 #include "supporterhost.h"
 #include <platform/errors.h>
 #include <platform/hivepath.h>
+#include <platform/platformtesting.h>
 #include <supporter/cardscan.h>
 #include <supporter/helpform.h>
 #include <supporter/pciform.h>
@@ -65,13 +66,13 @@ private slots:
 
 void TestInstalledCards::init()
 {
-    TScreen::SetSizeOverride(QSize(800, 600));
+    SetScreenSizeOverride(QSize(800, 600));
 }
 
 void TestInstalledCards::cleanup()
 {
     SetHivePath(QString());
-    TScreen::SetSizeOverride(QSize());
+    SetScreenSizeOverride(QSize());
 }
 
 void TestInstalledCards::handlerUnassignedReadsNothing()

@@ -9,6 +9,7 @@
 #include <platform/cursor.h>
 #include <platform/menuitem.h>
 #include <platform/messages.h>
+#include <platform/platformtesting.h>
 #include <supporter/helpform.h>
 #include <supporter/setupsupporter.h>
 

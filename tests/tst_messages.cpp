@@ -6,6 +6,7 @@
 #include <controls/twojumper.h>
 #include <platform/cursor.h>
 #include <platform/messages.h>
+#include <platform/platformtesting.h>
 #include <platform/stdctrls.h>
 
 #include <QPlainTextEdit>

@@ -1,23 +1,24 @@
 #include "highlightboard.h"
 #include <platform/anchors.h>
+#include <platform/platformtesting.h>
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStatusBar>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
 
 class TestPopup : public QObject
 {
     Q_OBJECT
 private slots:
-    void init() { TScreen::SetSizeOverride(QSize(1920, 1080)); }
+    void init() { SetScreenSizeOverride(QSize(1920, 1080)); }
     void cleanup()
     {
-        TScreen::SetSizeOverride(QSize());
+        SetScreenSizeOverride(QSize());
         SetCursorPosOverride(std::nullopt);
     }
 
@@ -238,7 +239,7 @@ private slots:
     {
         QFETCH(QRect, boardGeometry);
         QFETCH(QPoint, expected);
-        TScreen::SetSizeOverride(QSize(640, 480));
+        SetScreenSizeOverride(QSize(640, 480));
         TestBoard board;
         board.image->setGeometry(boardGeometry);
         TBoardHighlight *h = board.circle(QStringLiteral("&Mystery"));

@@ -12,6 +12,7 @@
 #include <platform/menuitem.h>
 #include <platform/messages.h>
 #include <platform/msgbox.h>
+#include <platform/platformtesting.h>
 
 #include <QElapsedTimer>
 #include <QMenu>

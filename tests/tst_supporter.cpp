@@ -4,6 +4,7 @@
 #include <controls/boardimage.h>
 #include <platform/errors.h>
 #include <platform/hivepath.h>
+#include <platform/platformtesting.h>
 #include <platform/stdctrls.h>
 #include <supporter/helpform.h>
 #include <supporter/supportertesting.h>
@@ -69,12 +70,12 @@ private slots:
 
 void TestSupporter::init()
 {
-    TScreen::SetSizeOverride(QSize(1280, 768));
+    SetScreenSizeOverride(QSize(1280, 768));
 }
 
 void TestSupporter::cleanup()
 {
-    TScreen::SetSizeOverride(QSize());
+    SetScreenSizeOverride(QSize());
     SetSupporterTimersRefused(false);
     SetHivePath(QString());
 }
