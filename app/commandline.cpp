@@ -83,3 +83,13 @@ std::optional<int> HandleCommandLine(const QStringList &arguments, QTextStream &
     }
     return std::nullopt;
 }
+
+std::optional<int> HandleCommandLine(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return HandleCommandLine(arguments, out, err);
+}

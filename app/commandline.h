@@ -13,3 +13,6 @@ class QTextStream;
 // reached; Qt's own options are let through for the application object to take.
 std::optional<int> HandleCommandLine(const QStringList &arguments, QTextStream &out,
                                      QTextStream &err);
+
+// The same for the process's own arguments, printing to standard output and error.
+std::optional<int> HandleCommandLine(int argc, char **argv);

@@ -9,6 +9,7 @@
 // shortly after the Help window has opened.
 #include <app/appresources.h>
 #include <app/mainform.h>
+#include <app/startup.h>
 #include <controls/boardimage.h>
 #include <platform/application.h>
 #include <platform/platformtesting.h>
@@ -94,14 +95,11 @@ int probeProgram(int &argc, char **argv)
     app.setApplicationName(QStringLiteral("card-setup"));
     // Error boxes would wait for a person.
     SetErrorReporter([](const QString &m) { qWarning("error: %s", qPrintable(m)); });
-    auto form = std::make_unique<TMainForm>();
-    TScreen::SetMainForm(form.get());
+    const std::unique_ptr<TMainForm> form = StartMainWindow(app);
+    // Nothing has painted yet: that happens in the loop.
     TBoardImage *board = form->BoardImage1;
     // A paint that moves the board to the centre draws nothing; the next one draws.
     new TFirstFrame(board, [board](QPoint before) { return board->pos() == before; });
-    if (const QScreen *s = QGuiApplication::primaryScreen())
-        form->setGeometry(s->availableGeometry());
-    form->showMaximized();
     return app.exec();
 }
 

@@ -1,0 +1,19 @@
+#include <app/appresources.h>
+#include <app/mainform.h>
+#include <app/startup.h>
+#include <platform/application.h>
+
+#include <QGuiApplication>
+#include <QScreen>
+
+std::unique_ptr<TMainForm> StartMainWindow(TApplication &app)
+{
+    app.setWindowIcon(AppIcon());
+    auto form = std::make_unique<TMainForm>();
+    TScreen::SetMainForm(form.get());
+    // The window is aligned to the desktop's work area and maximized.
+    if (const QScreen *s = QGuiApplication::primaryScreen())
+        form->setGeometry(s->availableGeometry());
+    form->showMaximized();
+    return form;
+}
