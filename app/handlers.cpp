@@ -53,7 +53,8 @@ void TMainForm::BasePanelEnter(QObject *)
         j->setTag(n);
         j->move(16, 17 * (n - 4));
         j->SetClosed(n <= 7);
-        j->OnClick = [this](QObject *s) { BaseJumperClick(s); };
+        connect(j, &TTwoJumper::clicked, this, [this, j] { BaseJumperClick(j); });
+        j->setAccessibleName(QStringLiteral("A %1 jumper").arg(n));
         j->show();
 
         auto *l = new TLabel(BasePanel);
@@ -83,8 +84,9 @@ void TMainForm::BaseEditChange(QObject *)
 {
     quint32 number = 0;
     if (!parseHex(BaseEdit->Text(), number)) {
-        // An invalid entry shows only as the panel's colour; nothing else changes.
+        // An invalid entry shows as the panel's colour; nothing else changes.
         BaseEdit->SetParentColor(true);
+        BaseEdit->setAccessibleDescription(QStringLiteral("Invalid: not a hexadecimal address"));
         return;
     }
     const quint32 address = number & kAddressMask;
@@ -95,6 +97,7 @@ void TMainForm::BaseEditChange(QObject *)
         if (TTwoJumper *j = BaseJumpers[n - 5])
             j->SetClosed((address & (1u << n)) == 0);
     BaseEdit->SetColor(clWindow);
+    BaseEdit->setAccessibleDescription(BasePanel->accessibleDescription());
 }
 
 void TMainForm::IRQPanelEnter(QObject *)

@@ -109,4 +109,5 @@ private:
     void CreateComponents();
     // Creates every component of the layout and binds its events; in layout.cpp.
     void BuildLayout();
+    void NameForAccessibility();
 };

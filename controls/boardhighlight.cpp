@@ -1,3 +1,4 @@
+#include <controls/accessibility.h>
 #include <controls/boardhighlight.h>
 #include <controls/boardimage.h>
 #include <platform/classname.h>
@@ -6,6 +7,7 @@
 #include <platform/rounding.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPainter>
@@ -56,6 +58,9 @@ TBoardHighlight::TBoardHighlight(QWidget *parent)
     : QWidget(parent)
 {
     resize(65, 65);
+    InstallAccessibleInterfaces();
+    // Tab reaches the circles in the layout's order; a mouse click leaves the focus alone.
+    setFocusPolicy(Qt::TabFocus);
     // Over the circle means over its rectangle with nothing in front of it: a sibling
     // circle, a popup or a menu there has the pointer instead.
     m_crossing = new TPointerCrossing(this, [this](QPoint p) {
@@ -207,6 +212,15 @@ void TBoardHighlight::paintEvent(QPaintEvent *)
         painter.drawImage(QPoint(0, 0), ring.convertToFormat(QImage::Format_ARGB32));
     else
         painter.drawImage(QPoint(0, 0), ring);
+    // Only the keyboard's focus is marked: a dashed ellipse just inside the ring.
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(Qt::white, 2));
+        painter.drawEllipse(QRectF(rect()).adjusted(2, 2, -2, -2));
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2, Qt::DashLine));
+        painter.drawEllipse(QRectF(rect()).adjusted(2, 2, -2, -2));
+    }
 }
 
 bool TBoardHighlight::event(QEvent *e)
@@ -236,4 +250,25 @@ void TBoardHighlight::mouseReleaseEvent(QMouseEvent *e)
 {
     if (m_click.release(e, rect()))
         Click();
+}
+
+void TBoardHighlight::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter && e->key() != Qt::Key_Space) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    e->accept();
+    if (e->isAutoRepeat())
+        return;
+    QPointer<TBoardHighlight> self(this);
+    Click();
+    if (!self)
+        return;
+    // The popup was opened from the keyboard: its focused control shows the focus mark.
+    for (TBoardHighlight *h : LinkedHighlights())
+        if (TPopupForm *p = h->Popup())
+            p->setAttribute(Qt::WA_KeyboardFocusChange);
+    if (m_popup)
+        m_popup->setAttribute(Qt::WA_KeyboardFocusChange);
 }

@@ -102,6 +102,8 @@ protected:
     void paintEvent(QPaintEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
+    // Return and Space do what a click does.
+    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     friend class TPopupForm;

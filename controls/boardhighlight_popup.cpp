@@ -1,3 +1,4 @@
+#include <controls/accessibility.h>
 #include <controls/boardhighlight.h>
 #include <controls/boardhighlight_p.h>
 #include <controls/boardimage.h>
@@ -14,6 +15,7 @@ void TBoardHighlight::ShowPopup()
         if (!m_popup->isVisible())
             m_pinned = false;
         m_popup->Show();
+        NotifyPopupShownChanged(this);
         return;
     }
 
@@ -82,12 +84,16 @@ void TBoardHighlight::ShowPopup()
 
     popup->Show();
 
-    // Focusing the panel runs its OnEnter, which prepares the option's controls.
+    // Focusing the panel's first control enters the panel, which prepares the option's
+    // controls.
     popup->activateWindow();
-    if (panel)
-        panel->setFocus(Qt::OtherFocusReason);
-    else
+    if (panel) {
+        QWidget *first = panel->FirstControl();
+        (first ? first : panel)->setFocus(Qt::OtherFocusReason);
+    } else {
         popup->DoneButton->setFocus(Qt::OtherFocusReason);
+    }
+    NotifyPopupShownChanged(this);
 }
 
 void TBoardHighlight::PopupClose(QObject *)
@@ -99,6 +105,16 @@ void TBoardHighlight::PopupClose(QObject *)
     for (const QPointer<TBoardHighlight> &h : Guard(LinkedHighlights()))
         if (h)
             h->Unlight();
+    // The keyboard goes back to the circle, on the main window, which takes the
+    // activation back from a popup that had it.
+    if (!IsLinkedTo(qobject_cast<TBoardHighlight *>(window()->focusWidget())))
+        setFocus(Qt::OtherFocusReason);
+    if (m_popup && m_popup->isActiveWindow())
+        window()->activateWindow();
+    // Told once the popup is hidden, after this handler.
+    QMetaObject::invokeMethod(
+        this, [self = QPointer<TBoardHighlight>(this)] { NotifyPopupShownChanged(self); },
+        Qt::QueuedConnection);
 }
 
 void TBoardHighlight::DoneClick(QObject *)

@@ -7,6 +7,7 @@
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStatusBar>
 
 TPopupForm::TPopupForm(TBoardHighlight *owner)
@@ -117,6 +118,9 @@ void TPopupForm::CreateControls(int memoHeight)
         if (Highlight)
             Highlight->DoneClick(DoneButton);
     });
+    // Escape does what Done does.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, DoneButton, &QPushButton::click);
 
     StatusMemo = new QPlainTextEdit(area);
     StatusMemo->setObjectName(QStringLiteral("StatusMemo"));

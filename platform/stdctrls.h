@@ -56,7 +56,8 @@ private:
 };
 
 // A drop-down list, editable (csDropDown) or a fixed choice (csDropDownList). OnChange
-// fires when the user picks an item or types; setting ItemIndex in code fires nothing.
+// fires once for every change of the current text: picked, typed, or set by an
+// accessibility client. Setting ItemIndex in code fires nothing.
 class TComboBox : public QComboBox
 {
     Q_OBJECT
@@ -78,7 +79,7 @@ public:
     TNotifyEvent OnChange;
 
 private:
-    void typed(const QString &text);
+    void currentTextChanged(const QString &text);
     TComboBoxStyle m_style;
     bool m_inCode = false;
     int m_tag = 0;
