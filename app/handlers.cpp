@@ -67,6 +67,12 @@ void TMainForm::BasePanelEnter(QObject *)
         l->move(53, 17 * (n - 4) + 1);
         l->show();
     }
+    // Tab goes from the edit down the jumpers, not to the popup's buttons first.
+    QWidget *previous = BaseEdit;
+    for (TTwoJumper *j : BaseJumpers) {
+        QWidget::setTabOrder(previous, j);
+        previous = j;
+    }
 }
 
 void TMainForm::BaseJumperClick(QObject *)

@@ -12,8 +12,11 @@
 #include <supporter/setupsupporter.h>
 
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -339,6 +342,15 @@ void TMainForm::NameForAccessibility()
         if (jumpers.size() == 1 && labels.size() == 1)
             jumpers.first()->setAccessibleName(labels.first()->Caption());
     }
+    // Tab runs down the IRQ column as it stands, then to the list.
+    QList<TTwoJumper *> column = IRQPanel->findChildren<TTwoJumper *>();
+    std::sort(column.begin(), column.end(),
+              [](const QWidget *a, const QWidget *b) { return a->y() < b->y(); });
+    for (int i = 1; i < column.size(); ++i)
+        QWidget::setTabOrder(column[i - 1], column[i]);
+    if (!column.isEmpty())
+        QWidget::setTabOrder(column.last(), IRQBox);
+
     // IRQ jumper k selects the level of box item k + 1 ("IRQ3" beside the jumper IRQ0).
     for (int k = 0; k <= 10 && k + 1 < IRQBox->count(); ++k)
         if (auto *j = Component<TTwoJumper>(QStringLiteral("IRQ%1").arg(k)))
@@ -359,5 +371,13 @@ void TMainForm::NameForAccessibility()
         input.control->setAccessibleName(QLatin1String(input.name));
         input.control->setAccessibleDescription(
             input.control->parentWidget()->accessibleDescription());
+        // Some platforms name a list by the text it shows and its label by relation: an
+        // unseen label gives it one.
+        if (qobject_cast<QComboBox *>(input.control)) {
+            auto *label = new QLabel(QLatin1String(input.name), input.control->parentWidget());
+            label->setObjectName(input.control->objectName() + QStringLiteral("Name"));
+            label->setBuddy(input.control);
+            label->hide();
+        }
     }
 }

@@ -5,9 +5,9 @@
 #include <platform/messages.h>
 #include <platform/pointercrossing.h>
 
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStatusBar>
 
 TPopupForm::TPopupForm(TBoardHighlight *owner)
@@ -118,9 +118,6 @@ void TPopupForm::CreateControls(int memoHeight)
         if (Highlight)
             Highlight->DoneClick(DoneButton);
     });
-    // Escape does what Done does.
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, DoneButton, &QPushButton::click);
 
     StatusMemo = new QPlainTextEdit(area);
     StatusMemo->setObjectName(QStringLiteral("StatusMemo"));
@@ -142,6 +139,17 @@ bool TPopupForm::event(QEvent *e)
         return true;
     }
     return TForm::event(e);
+}
+
+// Escape that no control used does what Done does, as in a dialog.
+void TPopupForm::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && DoneButton) {
+        e->accept();
+        DoneButton->click();
+        return;
+    }
+    TForm::keyPressEvent(e);
 }
 
 void TPopupForm::ActivationChanged(bool active)

@@ -53,6 +53,7 @@ public:
 
 protected:
     bool event(QEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
     void ActivationChanged(bool active) override;
     void FrameChanged() override;
 
