@@ -4,6 +4,7 @@
 #include <platform/classname.h>
 #include <platform/rounding.h>
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -128,10 +129,17 @@ TTwoJumper::TTwoJumper(QWidget *parent)
 
 TTwoJumper::~TTwoJumper() = default;
 
-// Qt's checked state repaints only on a change and tells accessibility clients.
+// Qt's checked state repaints only on a change; accessibility clients hear of it, also
+// when the program moves the jumper.
 void TTwoJumper::SetClosed(bool v)
 {
+    if (v == Closed())
+        return;
     setChecked(v);
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 void TTwoJumper::SetBaseColor(TColor c)

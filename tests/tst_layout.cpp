@@ -239,8 +239,9 @@ private slots:
     void irqPanelChildOrder()
     {
         QStringList names;
+        // The layout's components; the list's unseen name label is none of them.
         for (QObject *c : m_form->IRQPanel->children())
-            if (c->isWidgetType())
+            if (c->isWidgetType() && c != m_form->Component<QWidget>(QStringLiteral("IRQBoxName")))
                 names << c->objectName();
         QCOMPARE(names,
                  QStringList({"Label32", "Label33", "Label34", "Label35", "Label36", "Label37",

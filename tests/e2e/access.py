@@ -9,6 +9,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 TIMEOUT = 20
 
@@ -17,11 +18,26 @@ class Failure(Exception):
     pass
 
 
+ANNOUNCED = []
+
+
+def heard(event):
+    ANNOUNCED.append((event.type, event.source.name, event.detail1))
+
+
+def pump():
+    """Delivers the events the program has announced so far."""
+    context = GLib.MainContext.default()
+    while context.iteration(False):
+        pass
+
+
 def wait_for(what, probe, timeout=TIMEOUT):
     """Polls probe() until it returns something true; fails with what after timeout."""
     end = time.monotonic() + timeout
     last = None
     while time.monotonic() < end:
+        pump()
         try:
             last = probe()
             if last:
@@ -214,9 +230,18 @@ def through_actions(main):
     edit = find(popup, "text", "Base address, hexadecimal")
     jumpers = [find(popup, "check box", f"A {n} jumper") for n in range(5, 10)]
     expect(all(jumpers), "address jumpers missing")
-    # A typed address changes the jumpers, and the client sees it.
+    # A typed address changes the jumpers, and the client hears of each change.
+    set_text(edit, "300")
+    wait_for("300 closes A 5 to A 7",
+             lambda: [checked(j) for j in jumpers] == [True, True, True, False, False])
+    pyatspi.Registry.registerEventListener(heard, "object:state-changed:checked")
+    pump()
+    del ANNOUNCED[:]
     set_text(edit, "3E0")
     wait_for("3E0 opens all five", lambda: not any(checked(j) for j in jumpers))
+    wait_for("the three jumpers that opened are announced",
+             lambda: sorted(n for _, n, _ in ANNOUNCED) == ["A 5 jumper", "A 6 jumper", "A 7 jumper"])
+    pyatspi.Registry.deregisterEventListener(heard, "object:state-changed:checked")
     set_text(edit, "100")
     wait_for("100 opens A 8 alone",
              lambda: [checked(j) for j in jumpers] == [True, True, True, False, True])

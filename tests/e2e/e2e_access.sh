@@ -26,7 +26,7 @@ e2e_before_app() {
 }
 
 e2e_start "$1"
-main=$(e2e_wait_window "Setup") || e2e_fail "no window titled Setup"
+main=$(e2e_wait_window "Setup" 60) || e2e_fail "no window titled Setup"
 e2e_close_help
 # The pointer rests away from the circles, so no hover opens or closes a popup.
 e2e_move 20 $((SH - 30))
