@@ -53,7 +53,8 @@ void TMainForm::BasePanelEnter(QObject *)
         j->setTag(n);
         j->move(16, 17 * (n - 4));
         j->SetClosed(n <= 7);
-        j->OnClick = [this](QObject *s) { BaseJumperClick(s); };
+        connect(j, &TTwoJumper::clicked, this, [this, j] { BaseJumperClick(j); });
+        j->setAccessibleName(QStringLiteral("A %1 jumper").arg(n));
         j->show();
 
         auto *l = new TLabel(BasePanel);
@@ -65,6 +66,12 @@ void TMainForm::BasePanelEnter(QObject *)
         l->adjustSize();
         l->move(53, 17 * (n - 4) + 1);
         l->show();
+    }
+    // Tab goes from the edit down the jumpers, not to the popup's buttons first.
+    QWidget *previous = BaseEdit;
+    for (TTwoJumper *j : BaseJumpers) {
+        QWidget::setTabOrder(previous, j);
+        previous = j;
     }
 }
 
@@ -83,8 +90,9 @@ void TMainForm::BaseEditChange(QObject *)
 {
     quint32 number = 0;
     if (!parseHex(BaseEdit->Text(), number)) {
-        // An invalid entry shows only as the panel's colour; nothing else changes.
+        // An invalid entry shows as the panel's colour; nothing else changes.
         BaseEdit->SetParentColor(true);
+        BaseEdit->setAccessibleDescription(QStringLiteral("Invalid: not a hexadecimal address"));
         return;
     }
     const quint32 address = number & kAddressMask;
@@ -95,6 +103,7 @@ void TMainForm::BaseEditChange(QObject *)
         if (TTwoJumper *j = BaseJumpers[n - 5])
             j->SetClosed((address & (1u << n)) == 0);
     BaseEdit->SetColor(clWindow);
+    BaseEdit->setAccessibleDescription(BasePanel->accessibleDescription());
 }
 
 void TMainForm::IRQPanelEnter(QObject *)

@@ -12,8 +12,11 @@
 #include <supporter/setupsupporter.h>
 
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -200,7 +203,8 @@ void TMainForm::BuildLayout()
         p->setObjectName(QLatin1String(row.name));
         p->setGeometry(row.bounds);
         p->SetLines({QString::fromUtf8(row.lines)});
-        p->OnEnter = bind(this, row.onEnter);
+        if (Handler h = row.onEnter)
+            connect(p, &TRadioPanel::entered, this, [this, p, h] { (this->*h)(p); });
     }
 
     for (const ControlSpec &row : kControls) {
@@ -221,7 +225,8 @@ void TMainForm::BuildLayout()
         case Kind::Jumper: {
             auto *j = new TTwoJumper(panel);
             j->SetOrientation(row.orientation);
-            j->OnClick = bind(this, row.onEvent);
+            if (Handler h = row.onEvent)
+                connect(j, &TTwoJumper::clicked, this, [this, j, h] { (this->*h)(j); });
             w = j;
             break;
         }
@@ -321,4 +326,60 @@ void TMainForm::BuildLayout()
     fields(Howtousethisprogram1, "Howtousethisprogram1");
     fields(TechnicalSupport1, "TechnicalSupport1");
     BoardImage1->SetFirst(BaseHighlight);
+
+    NameForAccessibility();
+}
+
+// What a screen reader says for the controls that show no text of their own.
+void TMainForm::NameForAccessibility()
+{
+    BoardImage1->setAccessibleName(QStringLiteral("Photograph of the KV-DUO-A card"));
+
+    const QList<TRadioPanel *> panels = findChildren<TRadioPanel *>();
+    for (TRadioPanel *p : panels) {
+        p->setAccessibleDescription(p->Lines().join(QLatin1Char(' ')));
+        // A single jumper is named after its panel's caption.
+        const QList<TTwoJumper *> jumpers = p->findChildren<TTwoJumper *>();
+        const QList<TLabel *> labels = p->findChildren<TLabel *>();
+        if (jumpers.size() == 1 && labels.size() == 1)
+            jumpers.first()->setAccessibleName(labels.first()->Caption());
+    }
+    // Tab runs down the IRQ column as it stands, then to the list.
+    QList<TTwoJumper *> column = IRQPanel->findChildren<TTwoJumper *>();
+    std::sort(column.begin(), column.end(),
+              [](const QWidget *a, const QWidget *b) { return a->y() < b->y(); });
+    for (int i = 1; i < column.size(); ++i)
+        QWidget::setTabOrder(column[i - 1], column[i]);
+    if (!column.isEmpty())
+        QWidget::setTabOrder(column.last(), IRQBox);
+
+    // IRQ jumper k selects the level of box item k + 1 ("IRQ3" beside the jumper IRQ0).
+    for (int k = 0; k <= 10 && k + 1 < IRQBox->count(); ++k)
+        if (auto *j = Component<TTwoJumper>(QStringLiteral("IRQ%1").arg(k)))
+            j->setAccessibleName(
+                QStringLiteral("IRQ %1 jumper").arg(IRQBox->itemText(k + 1).mid(3)));
+
+    const struct
+    {
+        QWidget *control;
+        const char *name;
+    } inputs[] = {
+        {BaseEdit, "Base address, hexadecimal"},
+        {IRQBox, "IRQ level"},
+        {A485Box, "Com A RS-485 transmit"},
+        {B485Box, "Com B RS-485 transmit"},
+    };
+    for (const auto &input : inputs) {
+        input.control->setAccessibleName(QLatin1String(input.name));
+        input.control->setAccessibleDescription(
+            input.control->parentWidget()->accessibleDescription());
+        // Some platforms name a list by the text it shows and its label by relation: an
+        // unseen label gives it one.
+        if (qobject_cast<QComboBox *>(input.control)) {
+            auto *label = new QLabel(QLatin1String(input.name), input.control->parentWidget());
+            label->setObjectName(input.control->objectName() + QStringLiteral("Name"));
+            label->setBuddy(input.control);
+            label->hide();
+        }
+    }
 }

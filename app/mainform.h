@@ -108,4 +108,5 @@ protected:
 private:
     // Creates every component of the layout and binds its events; in layout.cpp.
     void BuildLayout();
+    void NameForAccessibility();
 };

@@ -1,3 +1,4 @@
+#include <controls/accessibility.h>
 #include <controls/boardhighlight.h>
 #include <controls/boardimage.h>
 #include <controls/highlightgroup.h>
@@ -9,6 +10,7 @@
 #include <platform/pointercrossing.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
@@ -48,6 +50,9 @@ TBoardHighlight::TBoardHighlight(QWidget *parent)
     : QWidget(parent)
 {
     resize(65, 65);
+    InstallAccessibleInterfaces();
+    // Tab reaches the circles in the layout's order; a mouse click leaves the focus alone.
+    setFocusPolicy(Qt::TabFocus);
     // Over the circle means over its rectangle with nothing in front of it: a sibling
     // circle, a popup or a menu there has the pointer instead.
     m_crossing = new TPointerCrossing(this, [this](QPoint p) {
@@ -206,6 +211,15 @@ void TBoardHighlight::paintEvent(QPaintEvent *)
     }
     QPainter painter(this);
     TRingPainter::DrawRing(painter, CurrentRing());
+    // Only the keyboard's focus is marked: a dashed ellipse just inside the ring.
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(Qt::white, 2));
+        painter.drawEllipse(QRectF(rect()).adjusted(2, 2, -2, -2));
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2, Qt::DashLine));
+        painter.drawEllipse(QRectF(rect()).adjusted(2, 2, -2, -2));
+    }
 }
 
 bool TBoardHighlight::event(QEvent *e)
@@ -235,4 +249,25 @@ void TBoardHighlight::mouseReleaseEvent(QMouseEvent *e)
 {
     if (m_click.release(e, rect()))
         Click();
+}
+
+void TBoardHighlight::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter && e->key() != Qt::Key_Space) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    e->accept();
+    if (e->isAutoRepeat())
+        return;
+    QPointer<TBoardHighlight> self(this);
+    Click();
+    if (!self)
+        return;
+    // The popup was opened from the keyboard: its focused control shows the focus mark.
+    for (TBoardHighlight *h : THighlightGroup(this).Members())
+        if (TPopupForm *p = h->Popup())
+            p->setAttribute(Qt::WA_KeyboardFocusChange);
+    if (m_popup)
+        m_popup->setAttribute(Qt::WA_KeyboardFocusChange);
 }

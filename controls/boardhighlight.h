@@ -100,6 +100,8 @@ protected:
     void paintEvent(QPaintEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
+    // Return and Space do what a click does.
+    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     QPoint PopupPlace(QPoint panelPos, bool withPanel) const;

@@ -1,3 +1,4 @@
+#include <controls/accessibility.h>
 #include <controls/boardhighlight.h>
 #include <controls/boardimage.h>
 #include <controls/highlightgroup.h>
@@ -93,6 +94,7 @@ void TBoardHighlight::ShowPopup()
         if (!m_popup->isVisible())
             m_pinned = false;
         m_popup->Show();
+        NotifyPopupShownChanged(this);
         return;
     }
     // Linked circles share one popup: whichever of them opened first made it.
@@ -123,6 +125,7 @@ void TBoardHighlight::ShowPopup()
 
     popup->KeepOnScreen();
     popup->ShowAndFocus();
+    NotifyPopupShownChanged(this);
 }
 
 // Where the panel was laid out, shifted by as much as the board image has moved since
@@ -153,6 +156,16 @@ void TBoardHighlight::PopupClose(QObject *)
         m_popup->CloseOnLeave = false;
     Unlight();
     THighlightGroup(this).Unlight();
+    // The keyboard goes back to the circle, on the main window, which takes the
+    // activation back from a popup that had it.
+    if (!THighlightGroup(this).Contains(qobject_cast<TBoardHighlight *>(window()->focusWidget())))
+        setFocus(Qt::OtherFocusReason);
+    if (m_popup && m_popup->isActiveWindow())
+        window()->activateWindow();
+    // Told once the popup is hidden, after this handler.
+    QMetaObject::invokeMethod(
+        this, [self = QPointer<TBoardHighlight>(this)] { NotifyPopupShownChanged(self); },
+        Qt::QueuedConnection);
 }
 
 void TBoardHighlight::DoneClick(QObject *)

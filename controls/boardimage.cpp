@@ -1,3 +1,4 @@
+#include <controls/accessibility.h>
 #include <controls/boardhighlight.h>
 #include <controls/boardimage.h>
 #include <platform/application.h>
@@ -14,6 +15,7 @@
 TBoardImage::TBoardImage(QWidget *parent)
     : QWidget(parent)
 {
+    InstallAccessibleInterfaces();
     connect(&m_picture, &TPicture::changed, this, &TBoardImage::PictureChanged);
     resize(105, 105);
     // The panel underneath shows the button face where the picture does not cover it.

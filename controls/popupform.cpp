@@ -6,6 +6,7 @@
 #include <platform/messages.h>
 #include <platform/pointercrossing.h>
 
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -151,12 +152,15 @@ void TPopupForm::CreateControls()
 void TPopupForm::ShowAndFocus()
 {
     Show();
-    // Focusing the panel runs its OnEnter, which prepares the option's controls.
+    // Focusing the panel's first control enters the panel, which prepares the option's
+    // controls.
     activateWindow();
-    if (m_panel)
-        m_panel->setFocus(Qt::OtherFocusReason);
-    else
+    if (m_panel) {
+        QWidget *first = m_panel->FirstControl();
+        (first ? first : static_cast<QWidget *>(m_panel))->setFocus(Qt::OtherFocusReason);
+    } else {
         DoneButton->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 bool TPopupForm::event(QEvent *e)
@@ -170,6 +174,17 @@ bool TPopupForm::event(QEvent *e)
         return true;
     }
     return TForm::event(e);
+}
+
+// Escape that no control used does what Done does, as in a dialog.
+void TPopupForm::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && DoneButton) {
+        e->accept();
+        DoneButton->click();
+        return;
+    }
+    TForm::keyPressEvent(e);
 }
 
 void TPopupForm::ActivationChanged(bool active)

@@ -66,6 +66,7 @@ signals:
 
 protected:
     bool event(QEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
     void ActivationChanged(bool active) override;
     void FrameChanged() override;
 

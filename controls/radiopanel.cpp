@@ -3,7 +3,11 @@
 #include <platform/exactclass.h>
 
 #include <QApplication>
+#include <QChildEvent>
+#include <QKeyEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 TRadioPanel::TRadioPanel(QWidget *parent)
     : QWidget(parent)
@@ -61,8 +65,72 @@ void TRadioPanel::SelectJumper(TTwoJumper *J)
             jumper->SetClosed(false);
         }
     }
-    if (changed && OnRadioChange)
-        OnRadioChange(J);
+    if (changed)
+        emit radioChanged(J);
+}
+
+void TRadioPanel::jumperToggledByClick(TTwoJumper *J)
+{
+    if (m_radioEnabled)
+        SelectJumper(J);
+}
+
+// A jumper is a whole jumper once polished; its clicks reach the radio pass from then on.
+bool TRadioPanel::event(QEvent *e)
+{
+    if (e->type() == QEvent::ChildPolished) {
+        if (auto *j = qobject_cast<TTwoJumper *>(static_cast<QChildEvent *>(e)->child()))
+            connect(j, &TTwoJumper::toggledByClick, this, &TRadioPanel::jumperToggledByClick,
+                    Qt::UniqueConnection);
+    } else if (e->type() == QEvent::ChildRemoved) {
+        disconnect(static_cast<QChildEvent *>(e)->child(), nullptr, this, nullptr);
+    }
+    return QWidget::event(e);
+}
+
+QWidget *TRadioPanel::FirstControl() const
+{
+    for (QWidget *w = nextInFocusChain(); w && w != this && isAncestorOf(w);
+         w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && !w->isHidden() &&
+            w->isVisibleTo(const_cast<TRadioPanel *>(this)))
+            return w;
+    return nullptr;
+}
+
+// Up and Left go to the jumper before, Down and Right to the one after, in the order
+// they stand on the panel: top to bottom, then left to right.
+void TRadioPanel::keyPressEvent(QKeyEvent *e)
+{
+    int step = 0;
+    switch (e->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+        step = -1;
+        break;
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        step = 1;
+        break;
+    default:
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    QList<TTwoJumper *> jumpers;
+    for (QObject *o : children())
+        if (auto *j = qobject_cast<TTwoJumper *>(o); j && !j->isHidden() && j->isEnabled())
+            jumpers.append(j);
+    std::stable_sort(jumpers.begin(), jumpers.end(), [](const QWidget *a, const QWidget *b) {
+        return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+    });
+    const int at = jumpers.indexOf(qobject_cast<TTwoJumper *>(focusWidget()));
+    const int to = at + step;
+    if (at < 0 || to < 0 || to >= jumpers.size()) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    jumpers.at(to)->setFocus(step < 0 ? Qt::BacktabFocusReason : Qt::TabFocusReason);
 }
 
 void TRadioPanel::paintEvent(QPaintEvent *)
@@ -85,8 +153,7 @@ void TRadioPanel::focusChanged(QWidget *, QWidget *now)
         if (m_focusInside)
             return;
         m_focusInside = true;
-        if (OnEnter)
-            OnEnter(this);
+        emit entered();
     } else if (now && now->window() == window()) {
         m_focusInside = false;
     }

@@ -8,14 +8,12 @@
 #include <QStringList>
 #include <QWidget>
 
-#include <functional>
-
 class QPlainTextEdit;
 class TTwoJumper;
 
 // The container of one option group: its jumpers, labels and input controls with the
 // explanation text shown below them in the popup that hosts the panel. Its jumpers can
-// behave like radio buttons.
+// behave like radio buttons; the arrow keys move the focus among them.
 class TRadioPanel : public QWidget
 {
     Q_OBJECT
@@ -46,22 +44,32 @@ public:
     bool InPopup = false;
     QPointer<QPlainTextEdit> PopupMemo;
 
-    std::function<void(QObject *Sender)> OnRadioChange;
+    // Stored only; the hosting popup takes them over as its own activation events.
     TNotifyEvent OnActivate;
     TNotifyEvent OnDeactivate;
-    // Fires when the keyboard focus moves into the panel or one of its children from
-    // outside it.
-    TNotifyEvent OnEnter;
 
     // The radio pass after a click on jumper J.
     void SelectJumper(TTwoJumper *J);
 
+    // The control the keyboard starts at: the first one in the tab order that takes the
+    // focus by Tab, or none.
+    QWidget *FirstControl() const;
+
     Q_DISABLE_COPY_MOVE(TRadioPanel)
 
+signals:
+    // A radio pass changed at least one jumper; J is the clicked one.
+    void radioChanged(TTwoJumper *J);
+    // The keyboard focus moved into the panel or one of its children from outside it.
+    void entered();
+
 protected:
+    bool event(QEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
     void paintEvent(QPaintEvent *e) override;
 
 private:
+    void jumperToggledByClick(TTwoJumper *J);
     void focusChanged(QWidget *old, QWidget *now);
     bool Contains(const QWidget *w) const;
 

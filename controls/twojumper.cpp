@@ -1,8 +1,11 @@
+#include <controls/accessibility.h>
 #include <controls/radiopanel.h>
 #include <controls/twojumper.h>
 #include <platform/exactclass.h>
 #include <platform/rounding.h>
 
+#include <QAccessible>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -112,8 +115,13 @@ private:
 } // namespace
 
 TTwoJumper::TTwoJumper(QWidget *parent)
-    : QWidget(parent)
+    : QAbstractButton(parent)
 {
+    InstallAccessibleInterfaces();
+    setCheckable(true);
+    // Tab reaches it; a mouse click leaves the focus where it was, so clicking a jumper
+    // is no entry into its panel.
+    setFocusPolicy(Qt::TabFocus);
     resize(34, 18);
     // The remaining state starts at its declared defaults: open, otUp, grey body, yellow
     // pins, maroon shunt, black outline, nothing held back, never painted.
@@ -121,12 +129,17 @@ TTwoJumper::TTwoJumper(QWidget *parent)
 
 TTwoJumper::~TTwoJumper() = default;
 
+// Qt's checked state repaints only on a change; accessibility clients hear of it, also
+// when the program moves the jumper.
 void TTwoJumper::SetClosed(bool v)
 {
-    if (v == m_closed)
+    if (v == Closed())
         return;
-    m_closed = v;
-    update();
+    setChecked(v);
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 void TTwoJumper::SetBaseColor(TColor c)
@@ -175,15 +188,19 @@ void TTwoJumper::SetBorderStyle(TBorderStyle b)
 
 void TTwoJumper::Click()
 {
-    SetClosed(!m_closed);
-    QWidget *p = parentWidget();
-    if (IsExactly<TRadioPanel>(p)) {
-        auto *panel = static_cast<TRadioPanel *>(p);
-        if (panel->RadioEnabled())
-            panel->SelectJumper(this);
-    }
-    if (OnClick)
-        OnClick(this);
+    // The owning panel connects to a jumper once it is polished; one clicked in code
+    // before it was ever shown is polished now.
+    ensurePolished();
+    QPointer<TTwoJumper> self(this);
+    SetClosed(!Closed());
+    emit toggledByClick(this);
+    if (self)
+        emit clicked(Closed());
+}
+
+bool TTwoJumper::ShowsFocusMark() const
+{
+    return hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 const QImage &TTwoJumper::RenderPicture()
@@ -208,7 +225,7 @@ const QImage &TTwoJumper::RenderPicture()
         canvas.Rectangle(0, 0, W, H);
 
         canvas.PenClear = false;
-        if (m_closed) {
+        if (Closed()) {
             canvas.PenColor = m_borderStyle == bsSingle ? clBlack : m_jumperColor;
             canvas.BrushColor = m_jumperColor;
             canvas.Rectangle(0, 0, W, H);
@@ -255,6 +272,18 @@ const QImage &TTwoJumper::RenderPicture()
         }
     }
 
+    // Two pixels of the selection colour along the edge, over the body in any state.
+    if (!m_oriented.isNull() && ShowsFocusMark()) {
+        QPainter mark(&m_oriented);
+        mark.setPen(Qt::NoPen);
+        mark.setBrush(palette().color(QPalette::Highlight));
+        const QRect r = m_oriented.rect();
+        mark.drawRect(QRect(r.left(), r.top(), r.width(), 2));
+        mark.drawRect(QRect(r.left(), r.bottom() - 1, r.width(), 2));
+        mark.drawRect(QRect(r.left(), r.top(), 2, r.height()));
+        mark.drawRect(QRect(r.right() - 1, r.top(), 2, r.height()));
+    }
+
     // Layout data already stores the size of the final orientation; only a change after
     // the first paint exchanges it. This paint still shows the old size, and the resize
     // brings the next one.
@@ -284,4 +313,45 @@ void TTwoJumper::mouseReleaseEvent(QMouseEvent *e)
 {
     if (m_click.release(e, rect()))
         Click();
+}
+
+// Space clicks when it is let go, as on other buttons; the arrow keys belong to the
+// panel, which moves the focus among its jumpers.
+void TTwoJumper::keyPressEvent(QKeyEvent *e)
+{
+    switch (e->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Select:
+        if (!e->isAutoRepeat())
+            m_spacePressed = true;
+        e->accept();
+        return;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        e->ignore();
+        return;
+    default:
+        QWidget::keyPressEvent(e);
+    }
+}
+
+void TTwoJumper::keyReleaseEvent(QKeyEvent *e)
+{
+    if ((e->key() == Qt::Key_Space || e->key() == Qt::Key_Select) && !e->isAutoRepeat()) {
+        e->accept();
+        if (m_spacePressed) {
+            m_spacePressed = false;
+            Click();
+        }
+        return;
+    }
+    QWidget::keyReleaseEvent(e);
+}
+
+void TTwoJumper::focusOutEvent(QFocusEvent *e)
+{
+    m_spacePressed = false;
+    QWidget::focusOutEvent(e);
 }

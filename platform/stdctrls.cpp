@@ -80,28 +80,38 @@ TComboBox::TComboBox(QWidget *parent, TComboBoxStyle style)
     setEditable(style == csDropDown);
     setInsertPolicy(QComboBox::NoInsert);
     setCurrentIndex(-1);
-    connect(this, &QComboBox::activated, this, [this] {
-        if (OnChange)
-            OnChange(this);
-    });
-    if (QLineEdit *e = lineEdit()) {
-        // No completion: the typed text stays as typed.
+    // No completion: the typed text stays as typed.
+    if (lineEdit())
         setCompleter(nullptr);
-        connect(e, &QLineEdit::textEdited, this, &TComboBox::typed);
-    }
+    connect(this, &QComboBox::currentTextChanged, this, &TComboBox::currentTextChanged);
 }
 
-void TComboBox::typed(const QString &text)
+void TComboBox::currentTextChanged(const QString &text)
 {
-    // Typing the text of an item selects it; any other text selects none.
-    const int i = findText(text, Qt::MatchFixedString);
-    const QSignalBlocker block(this);
-    const int cursor = lineEdit()->cursorPosition();
-    setCurrentIndex(i);
-    lineEdit()->setText(text);
-    lineEdit()->setCursorPosition(cursor);
+    if (m_inCode)
+        return;
+    if (QLineEdit *e = lineEdit()) {
+        // A text that names an item selects it; any other text selects none.
+        const int i = findText(text, Qt::MatchFixedString);
+        if (i != currentIndex()) {
+            const QSignalBlocker block(this);
+            m_inCode = true;
+            const int cursor = e->cursorPosition();
+            setCurrentIndex(i);
+            e->setText(text);
+            e->setCursorPosition(cursor);
+            m_inCode = false;
+        }
+    }
     if (OnChange)
         OnChange(this);
+}
+
+void TComboBox::SetItemIndex(int i)
+{
+    m_inCode = true;
+    setCurrentIndex(i);
+    m_inCode = false;
 }
 
 void TComboBox::SetItem(int i, const QString &text)

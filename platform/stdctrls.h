@@ -60,7 +60,8 @@ private:
 };
 
 // A drop-down list, editable (csDropDown) or a fixed choice (csDropDownList). OnChange
-// fires when the user picks an item or types; setting ItemIndex in code fires nothing.
+// fires once for every change of the current text: picked, typed, or set by an
+// accessibility client. Setting ItemIndex in code fires nothing.
 class TComboBox : public QComboBox
 {
     Q_OBJECT
@@ -74,7 +75,7 @@ public:
 
     int ItemIndex() const { return currentIndex(); }
     // An index outside the list selects no item.
-    void SetItemIndex(int i) { setCurrentIndex(i); }
+    void SetItemIndex(int i);
     // Replaces item i's text, keeping its place and data; throws EListError when there
     // is no item i.
     void SetItem(int i, const QString &text);
@@ -82,7 +83,7 @@ public:
     TNotifyEvent OnChange;
 
 private:
-    void typed(const QString &text);
+    void currentTextChanged(const QString &text);
     bool m_inCode = false;
     int m_tag = 0;
 };

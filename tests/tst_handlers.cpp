@@ -312,7 +312,7 @@ private slots:
         auto *check = new TCheckBox(f.client());
         jumper->setTag(3);
         check->setTag(3);
-        jumper->OnClick = [&f](QObject *s) { f.TwoJumperClick(s); };
+        QObject::connect(jumper, &TTwoJumper::clicked, [&f, jumper] { f.TwoJumperClick(jumper); });
         check->OnClick = [&f](QObject *s) { f.FilterCheckClick(s); };
 
         // Unfilled tables: nothing happens, nothing crashes.

@@ -124,8 +124,18 @@ private slots:
         QCOMPARE(p->Lines(), QStringList{lines});
         QCOMPARE(p->MemoHeight(), 58);
         QVERIFY(!p->RadioEnabled());
-        QCOMPARE(bool(p->OnEnter), hasEnter);
-        QVERIFY(!p->OnRadioChange);
+        // Entering the panel runs its handler where it has one.
+        TMainForm fresh;
+        const auto state = [&fresh] {
+            return QStringLiteral("%1 %2 %3 %4")
+                .arg(fresh.BaseJumpers[0] != nullptr)
+                .arg(fresh.IRQBox->ItemIndex())
+                .arg(fresh.A485Box->ItemIndex())
+                .arg(fresh.B485Box->ItemIndex());
+        };
+        const QString before = state();
+        emit fresh.Component<TRadioPanel>(name)->entered();
+        QCOMPARE(state() != before, hasEnter);
         QVERIFY(!p->OnActivate);
         QVERIFY(!p->OnDeactivate);
     }
@@ -230,8 +240,9 @@ private slots:
     void irqPanelChildOrder()
     {
         QStringList names;
+        // The layout's components; the list's unseen name label is none of them.
         for (QObject *c : m_form->IRQPanel->children())
-            if (c->isWidgetType())
+            if (c->isWidgetType() && c != m_form->Component<QWidget>(QStringLiteral("IRQBoxName")))
                 names << c->objectName();
         QCOMPARE(names,
                  QStringList({"Label32", "Label33", "Label34", "Label35", "Label36", "Label37",
@@ -272,13 +283,32 @@ private slots:
     void bindings()
     {
         // Exactly the layout's events are bound; the other jumpers only toggle.
-        for (int k = 0; k <= 10; ++k)
-            QVERIFY(m_form->Component<TTwoJumper>(QStringLiteral("IRQ%1").arg(k))->OnClick);
-        QVERIFY(m_form->A485->OnClick);
-        QVERIFY(m_form->B485->OnClick);
+        TMainForm f;
+        f.IRQPanelEnter(f.IRQPanel);
+        for (int k = 0; k <= 10; ++k) {
+            f.Component<TTwoJumper>(QStringLiteral("IRQ%1").arg(k))->Click();
+            QCOMPARE(f.IRQBox->ItemIndex(), k + 1);
+        }
+        f.A485->Click();
+        QCOMPARE(f.A485Box->ItemIndex(), 1);
+        f.B485->Click();
+        QCOMPARE(f.B485Box->ItemIndex(), 1);
+        const auto state = [&f] {
+            QString s = f.BaseEdit->Text();
+            for (QObject *c : f.findChildren<TTwoJumper *>())
+                s += static_cast<TTwoJumper *>(c)->Closed() ? QLatin1Char('1') : QLatin1Char('0');
+            for (TComboBox *b : {f.IRQBox, f.A485Box, f.B485Box})
+                s += QString::number(b->ItemIndex());
+            return s;
+        };
         for (const char *n :
-             {"TwoJumper3", "TwoJumper4", "TwoJumper5", "TwoJumper6", "TwoJumper7", "TwoJumper8"})
-            QVERIFY(!m_form->Component<TTwoJumper>(QLatin1String(n))->OnClick);
+             {"TwoJumper3", "TwoJumper4", "TwoJumper5", "TwoJumper6", "TwoJumper7", "TwoJumper8"}) {
+            auto *j = f.Component<TTwoJumper>(QLatin1String(n));
+            const QString before = state();
+            j->Click();
+            j->SetClosed(!j->Closed());
+            QCOMPARE(state(), before);
+        }
         QVERIFY(m_form->BaseEdit->OnChange);
         // Disconnecting finds nothing to break when nothing is connected.
         for (QObject *c : m_form->BoardImage1->children())

@@ -1,5 +1,6 @@
 // Program messages and Qt's own events kept apart: keys pressed in a popup reach its
-// controls and nothing else, and every event type the program defines is its own.
+// controls and nothing else, Escape closes it as Done does, and every event type the
+// program defines is its own.
 #include <app/mainform.h>
 #include <controls/boardhighlight.h>
 #include <controls/popupform.h>
@@ -89,6 +90,7 @@ void TestMessages::keysInPopupControls_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<int>("key");
     QTest::addColumn<bool>("controlUsesIt");
+    QTest::addColumn<bool>("closesPopup");
 
     struct Key
     {
@@ -108,7 +110,8 @@ void TestMessages::keysInPopupControls_data()
     for (const char *control : {"edit", "list", "button", "memo"})
         for (const Key &k : keys)
             QTest::addRow("%s, %s", control, k.name)
-                << QString::fromLatin1(control) << k.key << uses(QLatin1String(control), k.key);
+                << QString::fromLatin1(control) << k.key << uses(QLatin1String(control), k.key)
+                << (k.key == Qt::Key_Escape);
 }
 
 void TestMessages::keysInPopupControls()
@@ -116,6 +119,7 @@ void TestMessages::keysInPopupControls()
     QFETCH(QString, control);
     QFETCH(int, key);
     QFETCH(bool, controlUsesIt);
+    QFETCH(bool, closesPopup);
 
     const bool irq = control == QLatin1String("list");
     TBoardHighlight *h = irq ? m_form->IRQHighlight : m_form->BaseHighlight;
@@ -150,7 +154,16 @@ void TestMessages::keysInPopupControls()
 
     QTest::keyClick(target, Qt::Key(key));
 
-    QCOMPARE(stateOf(h), before);
+    if (closesPopup) {
+        // Done's path: hidden, dark, the menu item unchecked; the keyboard is back on the
+        // circle in the main window.
+        QCOMPARE(stateOf(h), (PopupState{false, false, true, false, false}));
+        QVERIFY(!h->Popup()->isVisible());
+        QTRY_VERIFY(m_form->isActiveWindow());
+        QTRY_COMPARE(QApplication::focusWidget(), h);
+    } else {
+        QCOMPARE(stateOf(h), before);
+    }
     QCOMPARE(shown() != shownBefore, controlUsesIt);
 }
 

@@ -160,7 +160,7 @@ private slots:
                       : nullptr;
         int entered = 0;
         if (panel)
-            panel->OnEnter = [&entered](QObject *) { ++entered; };
+            QObject::connect(panel, &TRadioPanel::entered, [&entered] { ++entered; });
         TBoardHighlight *h = board.circle(QStringLiteral("&Base Address"), htSettings, panel);
         Enter(h);
         TPopupForm *popup = h->Popup();

@@ -15,7 +15,7 @@ public:
 
 namespace {
 
-// A shown panel with jumpers A, B, C side by side; records OnRadioChange calls.
+// A shown panel with jumpers A, B, C side by side; records the radio changes.
 struct RadioFixture
 {
     RadioFixture()
@@ -25,7 +25,8 @@ struct RadioFixture
             jumpers << new TTwoJumper(&panel);
             jumpers.last()->move(10 + i * 50, 10);
         }
-        panel.OnRadioChange = [this](QObject *sender) { senders << sender; };
+        QObject::connect(&panel, &TRadioPanel::radioChanged,
+                         [this](TTwoJumper *sender) { senders << sender; });
     }
 
     QString States() const
@@ -103,7 +104,7 @@ private slots:
         QTest::addColumn<QString>("before");
         QTest::addColumn<int>("clicked");
         QTest::addColumn<QString>("after");
-        QTest::addColumn<int>("sender"); // -1: OnRadioChange does not fire
+        QTest::addColumn<int>("sender"); // -1: radioChanged is not emitted
         QTest::newRow("radio off: the click toggles B alone") << false << "100" << 1 << "110" << -1;
         QTest::newRow("A closed, click B: B closed, the rest open")
             << true << "100" << 1 << "010" << 1;
@@ -125,7 +126,7 @@ private slots:
         f.SetStates(before);
         QString seenByOnClick;
         TTwoJumper *target = f.jumpers[clicked];
-        target->OnClick = [&](QObject *) { seenByOnClick = f.States(); };
+        QObject::connect(target, &TTwoJumper::clicked, [&] { seenByOnClick = f.States(); });
         f.panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f.panel));
         QTest::mouseClick(target, Qt::LeftButton, {}, Centre(target));
@@ -160,7 +161,7 @@ private slots:
     void radioPassWithoutHandler()
     {
         RadioFixture f;
-        f.panel.OnRadioChange = nullptr;
+        QObject::disconnect(&f.panel, &TRadioPanel::radioChanged, nullptr, nullptr);
         f.panel.SetRadioEnabled(true);
         f.SetStates("100");
         f.jumpers[2]->Click();
@@ -216,7 +217,7 @@ private slots:
         panel->setMinimumSize(194, 100);
         panel->show();
         QList<QObject *> entered;
-        panel->OnEnter = [&](QObject *sender) { entered << sender; };
+        QObject::connect(panel, &TRadioPanel::entered, [&] { entered << panel; });
         outside->setFocus();
         window.show();
         window.activateWindow();
@@ -261,7 +262,7 @@ private slots:
         auto *inner = new QLineEdit(panel);
         panel->show();
         int entered = 0;
-        panel->OnEnter = [&](QObject *) { ++entered; };
+        QObject::connect(panel, &TRadioPanel::entered, [&] { ++entered; });
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));

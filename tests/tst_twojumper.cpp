@@ -82,7 +82,8 @@ private slots:
         QCOMPARE(j.JumperColor(), clMaroon);
         QVERIFY(!j.SwapPending());
         QVERIFY(!j.PaintedOnce());
-        QCOMPARE(j.focusPolicy(), Qt::NoFocus);
+        // Tab reaches it; a mouse click does not move the focus.
+        QCOMPARE(j.focusPolicy(), Qt::TabFocus);
         QCOMPARE(int(otUp), 0);
         QCOMPARE(int(otRight), 3);
     }
@@ -376,10 +377,7 @@ private slots:
     {
         TTwoJumper j;
         QList<bool> seen;
-        j.OnClick = [&](QObject *sender) {
-            QCOMPARE(sender, &j);
-            seen << j.Closed();
-        };
+        QObject::connect(&j, &TTwoJumper::clicked, [&] { seen << j.Closed(); });
         j.Click();
         j.Click();
         QCOMPARE(seen, (QList<bool>{true, false}));
@@ -389,7 +387,7 @@ private slots:
     {
         TTwoJumper j;
         int clicks = 0;
-        j.OnClick = [&](QObject *) { ++clicks; };
+        QObject::connect(&j, &TTwoJumper::clicked, [&] { ++clicks; });
         j.show();
         QVERIFY(QTest::qWaitForWindowExposed(&j));
         QTest::mouseClick(&j, Qt::LeftButton, {}, QPoint(10, 9));

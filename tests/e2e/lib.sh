@@ -19,6 +19,8 @@ e2e_fail() {
 
 e2e_cleanup() {
     [ -n "${E2E_APP_PID:-}" ] && kill "$E2E_APP_PID" 2>/dev/null
+    # Helpers a test started for itself (E2E_EXTRA_PIDS), such as its own session bus.
+    [ -n "${E2E_EXTRA_PIDS:-}" ] && kill $E2E_EXTRA_PIDS 2>/dev/null
     [ -n "${E2E_WM_PID:-}" ] && kill "$E2E_WM_PID" 2>/dev/null
     [ -n "${E2E_XVFB_PID:-}" ] && kill "$E2E_XVFB_PID" 2>/dev/null
     wait 2>/dev/null
@@ -52,6 +54,8 @@ e2e_start() {
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
             e2e_fail "openbox did not start"
     fi
+    # A test may prepare more before the program starts, with the display known.
+    if declare -F e2e_before_app >/dev/null; then e2e_before_app; fi
     unset QT_QPA_PLATFORM
     export QT_QPA_PLATFORM=xcb
     "$bin" >"$E2E_SHOTS/$E2E_NAME.log" 2>&1 &
