@@ -4,7 +4,6 @@
 #include <platform/exactclass.h>
 #include <platform/rounding.h>
 
-#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -135,11 +134,8 @@ void TTwoJumper::SetClosed(bool v)
 {
     if (v == Closed())
         return;
+    // A checkable button announces its new state to accessibility clients itself.
     setChecked(v);
-    QAccessible::State changed;
-    changed.checked = true;
-    QAccessibleStateChangeEvent event(this, changed);
-    QAccessible::updateAccessibility(&event);
 }
 
 void TTwoJumper::SetBaseColor(TColor c)

@@ -239,7 +239,7 @@ def through_actions(main):
     del ANNOUNCED[:]
     set_text(edit, "3E0")
     wait_for("3E0 opens all five", lambda: not any(checked(j) for j in jumpers))
-    wait_for("the three jumpers that opened are announced",
+    wait_for(f"the three jumpers that opened are announced (heard {ANNOUNCED})",
              lambda: sorted(n for _, n, _ in ANNOUNCED) == ["A 5 jumper", "A 6 jumper", "A 7 jumper"])
     pyatspi.Registry.deregisterEventListener(heard, "object:state-changed:checked")
     set_text(edit, "100")

@@ -54,7 +54,7 @@ for E2E_SCREEN in 1024x768 1280x1024; do
 
     # Closed while scrolled, shown again from the menu: at the first line once more.
     xdotool windowfocus --sync "$help" 2>/dev/null || true
-    xdotool key --window "$help" Escape
+    xdotool key Escape
     e2e_window_gone "Help" || e2e_fail "$E2E_SCREEN: Escape did not hide the Help window"
     xdotool windowfocus --sync "$main" 2>/dev/null || true
     xdotool key --clearmodifiers alt+h

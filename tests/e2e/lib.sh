@@ -92,8 +92,10 @@ e2e_window_gone() {
 e2e_close_help() {
     local help
     help=$(e2e_wait_window "Help") || e2e_fail "the Help window did not open by itself"
+    # A key sent to a window (XSendEvent) can stay queued in Qt and reach the next window
+    # that takes the focus, a popup among them; press it as a keyboard does instead.
     xdotool windowfocus --sync "$help" 2>/dev/null || true
-    xdotool key --window "$help" Escape
+    xdotool key Escape
     e2e_window_gone "Help" || e2e_fail "Escape did not close the Help window"
 }
 
