@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTransform>
 
 #include <algorithm>
 
@@ -31,6 +32,8 @@ public:
     TColor PenColor = clBlack;
     bool PenClear = false;
     TColor BrushColor = clWhite;
+    // How many pixels deep the outline reaches in from each side.
+    int PenWidth = 1;
 
     void Rectangle(int l, int t, int r, int b)
     {
@@ -101,8 +104,10 @@ private:
             for (int x = x0; x < x1; ++x) {
                 if (!inside(x, y))
                     continue;
-                const bool edge = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) ||
-                                  !inside(x, y + 1);
+                bool edge = false;
+                for (int k = 1; k <= PenWidth && !edge; ++k)
+                    edge = !inside(x - k, y) || !inside(x + k, y) || !inside(x, y - k) ||
+                           !inside(x, y + k);
                 row[x] = (edge && !PenClear) ? pen : brush;
             }
         }
@@ -201,71 +206,75 @@ bool TTwoJumper::ShowsFocusMark() const
 
 const QImage &TTwoJumper::RenderPicture()
 {
-    // The upright picture is always the side-by-side one.
+    // The upright picture is always the side-by-side one. On a high-density screen it is
+    // drawn at the screen's pixels with every measure scaled and rounded alike, so the
+    // outline is as wide on each side and the corners stay smooth.
+    const qreal scale = devicePixelRatioF();
+    const auto px = [scale](int v) { return scale == 1.0 ? v : qRound(v * scale); };
     const bool vertical = IsVertical(m_orientation);
     const int W = vertical ? height() : width();
     const int H = vertical ? width() : height();
+    const int DW = px(W);
+    const int DH = px(H);
     if (W <= 0 || H <= 0)
         m_upright = QImage();
-    else if (m_upright.size() != QSize(W, H) || m_upright.format() != QImage::Format_RGB32)
-        m_upright = QImage(W, H, QImage::Format_RGB32);
+    else if (m_upright.size() != QSize(DW, DH) || m_upright.format() != QImage::Format_RGB32)
+        m_upright = QImage(DW, DH, QImage::Format_RGB32);
 
     if (!m_upright.isNull()) {
-        // A fresh canvas per paint: every paint starts from a solid one-pixel pen.
+        m_upright.setDevicePixelRatio(scale);
+        // A fresh canvas per paint: every paint starts from a solid pen.
         JumperCanvas canvas(m_upright);
+        canvas.PenWidth = std::max(1, px(1));
         QWidget *p = parentWidget();
         const TColor background =
             IsExactly<TRadioPanel>(p) ? static_cast<TRadioPanel *>(p)->Color() : clBtnFace;
         canvas.BrushColor = background;
         canvas.PenColor = background;
-        canvas.Rectangle(0, 0, W, H);
+        canvas.Rectangle(0, 0, DW, DH);
 
         canvas.PenClear = false;
         if (Closed()) {
             canvas.PenColor = m_borderStyle == bsSingle ? clBlack : m_jumperColor;
             canvas.BrushColor = m_jumperColor;
-            canvas.Rectangle(0, 0, W, H);
+            canvas.Rectangle(0, 0, DW, DH);
         } else {
             canvas.PenColor = m_borderStyle == bsSingle ? clBlack : m_baseColor;
             canvas.BrushColor = m_baseColor;
-            canvas.RoundRect(1, 1, W - 1, H - 1, H / 2, H / 2);
+            canvas.RoundRect(px(1), px(1), DW - px(1), DH - px(1), px(H / 2), px(H / 2));
         }
 
         canvas.PenClear = true;
         canvas.BrushColor = m_pinColor;
         const int a = RoundHalfEven(W / 3.5);
-        const int c = a + 1;
-        const int d = std::min(a / 3, RoundHalfEven(H / 4.0));
-        const int cy = H / 2;
+        const int c = px(a + 1);
+        const int d = px(std::min(a / 3, RoundHalfEven(H / 4.0)));
+        const int cy = px(H / 2);
         canvas.Ellipse(c - d, cy - d, c + d, cy + d);
-        canvas.Ellipse(W - c - d, cy - d, W - c + d, cy + d);
+        canvas.Ellipse(DW - c - d, cy - d, DW - c + d, cy + d);
     }
 
+    // Quarter turns move whole pixels, so the turned picture is exact.
     if (m_upright.isNull()) {
         m_oriented = QImage();
-    } else if (m_orientation == otUp) {
-        m_oriented = m_upright.copy();
     } else {
-        const int OW = vertical ? H : W;
-        const int OH = vertical ? W : H;
-        if (m_oriented.size() != QSize(OW, OH) || m_oriented.format() != QImage::Format_RGB32)
-            m_oriented = QImage(OW, OH, QImage::Format_RGB32);
-        for (int i = 0; i < W; ++i) {
-            for (int j = 0; j < H; ++j) {
-                const QRgb px = m_upright.pixel(i, j);
-                switch (m_orientation) {
-                case otDown:
-                    m_oriented.setPixel(W - 1 - i, H - 1 - j, px);
-                    break;
-                case otLeft:
-                    m_oriented.setPixel(j, W - 1 - i, px);
-                    break;
-                default:
-                    m_oriented.setPixel(H - 1 - j, i, px);
-                    break;
-                }
-            }
+        int degrees = 0;
+        switch (m_orientation) {
+        case otDown:
+            degrees = 180;
+            break;
+        case otLeft:
+            degrees = 270;
+            break;
+        case otRight:
+            degrees = 90;
+            break;
+        default:
+            break;
         }
+        m_oriented =
+            degrees ? m_upright.transformed(QTransform().rotate(degrees)) : m_upright.copy();
+        m_oriented.setDevicePixelRatio(scale);
     }
 
     // Two pixels of the selection colour along the edge, over the body in any state.
@@ -296,7 +305,12 @@ void TTwoJumper::paintEvent(QPaintEvent *)
     const QImage &picture = RenderPicture();
     QPainter painter(this);
     // Right after a size exchange the picture still has the old size.
-    painter.drawImage(QPoint(0, 0), picture, rect().intersected(picture.rect()));
+    const QRect shown =
+        rect().intersected(QRect(QPoint(), picture.deviceIndependentSize().toSize()));
+    const qreal scale = picture.devicePixelRatio();
+    painter.drawImage(QRectF(shown), picture,
+                      QRectF(shown.x() * scale, shown.y() * scale, shown.width() * scale,
+                             shown.height() * scale));
     m_paintedOnce = true;
 }
 

@@ -2,6 +2,7 @@
 // drawn is built at the screen's pixels, so it is as sharp and as even as at 1.
 #include <controls/boardhighlight.h>
 #include <controls/ringpainter.h>
+#include <controls/twojumper.h>
 #include <platform/messages.h>
 #include <platform/tcolor.h>
 
@@ -15,6 +16,18 @@ QImage Grabbed(QWidget *w)
     QImage img = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
     img.setDevicePixelRatio(1.0);
     return img;
+}
+
+// How many outline pixels follow the background, walking in from one end of a line.
+int OutlineFrom(const QList<QRgb> &line, QRgb outline)
+{
+    int i = 0;
+    while (i < line.size() && line[i] != outline)
+        ++i;
+    int n = 0;
+    while (i + n < line.size() && line[i + n] == outline)
+        ++n;
+    return n;
 }
 
 } // namespace
@@ -31,6 +44,8 @@ private slots:
 
     void ringsAtDevicePixels_data();
     void ringsAtDevicePixels();
+    void jumperOutlinesEven_data();
+    void jumperOutlinesEven();
 };
 
 void TestHighDensity::ringsAtDevicePixels_data()
@@ -76,6 +91,57 @@ void TestHighDensity::ringsAtDevicePixels()
     // Even on every side.
     QCOMPARE(shown.mirrored(true, false), shown);
     QCOMPARE(shown.mirrored(false, true), shown);
+}
+
+void TestHighDensity::jumperOutlinesEven_data()
+{
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<bool>("closed");
+    for (int o : {int(otUp), int(otDown), int(otLeft), int(otRight)})
+        for (bool closed : {false, true})
+            QTest::addRow("%s, %s",
+                          o == otUp     ? "up"
+                          : o == otDown ? "down"
+                          : o == otLeft ? "left"
+                                        : "right",
+                          closed ? "closed" : "open")
+                << o << closed;
+}
+
+void TestHighDensity::jumperOutlinesEven()
+{
+    QFETCH(int, orientation);
+    QFETCH(bool, closed);
+    QWidget parent;
+    parent.resize(100, 100);
+    auto *j = new TTwoJumper(&parent);
+    j->setGeometry(10, 10, 34, 18);
+    j->SetOrientation(TOrientationType(orientation));
+    j->SetClosed(closed);
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+
+    const QImage shown = Grabbed(j);
+    const QRgb black = qRgb(0, 0, 0);
+    const int midRow = shown.height() / 2;
+    const int midCol = shown.width() / 2;
+    QList<QRgb> row, column;
+    for (int x = 0; x < shown.width(); ++x)
+        row << shown.pixel(x, midRow);
+    for (int y = 0; y < shown.height(); ++y)
+        column << shown.pixel(midCol, y);
+    const int left = OutlineFrom(row, black);
+    const int top = OutlineFrom(column, black);
+    std::reverse(row.begin(), row.end());
+    std::reverse(column.begin(), column.end());
+    const int right = OutlineFrom(row, black);
+    const int bottom = OutlineFrom(column, black);
+    QVERIFY(left > 0);
+    QCOMPARE(right, left);
+    QCOMPARE(top, left);
+    QCOMPARE(bottom, left);
+    // As wide as one pixel of the layout, in the screen's pixels.
+    QCOMPARE(left, qRound(j->devicePixelRatioF()));
 }
 
 QTEST_MAIN(TestHighDensity)
