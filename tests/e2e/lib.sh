@@ -27,9 +27,9 @@ e2e_cleanup() {
     return 0
 }
 
-# Starts Xvfb on a free display and the program given as $1.
-e2e_start() {
-    local bin=$1
+# Starts Xvfb on a free display, the window manager if asked for, and the test's own
+# preparations (e2e_before_app, with the display known).
+e2e_start_server() {
     # The server picks a free display itself and names it, so tests running side by side
     # never share one.
     local numfile i
@@ -54,13 +54,35 @@ e2e_start() {
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
             e2e_fail "openbox did not start"
     fi
-    # A test may prepare more before the program starts, with the display known.
     if declare -F e2e_before_app >/dev/null; then e2e_before_app; fi
-    unset QT_QPA_PLATFORM
-    export QT_QPA_PLATFORM=xcb
-    "$bin" >"$E2E_SHOTS/$E2E_NAME.log" 2>&1 &
-    E2E_APP_PID=$!
+    return 0
+}
+
+# Starts the X server and the program given as $1. Now and then the program cannot
+# reach a server that has just answered xdpyinfo; then both start again.
+e2e_start() {
+    local bin=$1 attempt i
     trap e2e_cleanup EXIT
+    for attempt in 1 2 3; do
+        e2e_start_server
+        unset QT_QPA_PLATFORM
+        export QT_QPA_PLATFORM=xcb
+        "$bin" >"$E2E_SHOTS/$E2E_NAME.log" 2>&1 &
+        E2E_APP_PID=$!
+        for i in $(seq 1 100); do
+            [ -n "$(xdotool search --pid "$E2E_APP_PID" 2>/dev/null | head -1)" ] && return 0
+            kill -0 "$E2E_APP_PID" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -0 "$E2E_APP_PID" 2>/dev/null && return 0
+        grep -q "could not connect to display" "$E2E_SHOTS/$E2E_NAME.log" ||
+            e2e_fail "the program ended at once (see $E2E_NAME.log)"
+        echo "the program could not reach $DISPLAY; starting again" >&2
+        E2E_APP_PID=
+        e2e_cleanup
+        E2E_XVFB_PID= E2E_WM_PID= E2E_EXTRA_PIDS=
+    done
+    e2e_fail "the program could not reach any X server"
 }
 
 # Waits until a visible window with exactly this title exists; prints its id.
