@@ -1,5 +1,6 @@
 // What accessibility clients and keyboard users meet: names, roles and states of the
 // drawn controls, their actions, the announcements of program changes, and the keys.
+#include "shownmainform.h"
 #include <app/mainform.h>
 #include <controls/boardhighlight.h>
 #include <controls/boardimage.h>
@@ -33,16 +34,10 @@ class TestAccessibility : public QObject
 private slots:
     void init()
     {
-        SetCursorPosOverride(QPoint(-30000, -30000));
-        m_form = new TMainForm;
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form));
+        m_form = ShowMainForm();
+        QVERIFY(m_form);
     }
-    void cleanup()
-    {
-        delete m_form;
-        SetCursorPosOverride(std::nullopt);
-    }
+    void cleanup() { CloseMainForm(m_form); }
 
     void namesRolesDescriptions_data();
     void namesRolesDescriptions();

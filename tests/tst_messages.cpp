@@ -1,6 +1,7 @@
 // Program messages and Qt's own events kept apart: keys pressed in a popup reach its
 // controls and nothing else, Escape closes it as Done does, and every event type the
 // program defines is its own.
+#include "shownmainform.h"
 #include <app/mainform.h>
 #include <controls/boardhighlight.h>
 #include <controls/popupform.h>
@@ -65,16 +66,10 @@ class TestMessages : public QObject
 private slots:
     void init()
     {
-        SetCursorPosOverride(QPoint(-30000, -30000));
-        m_form = new TMainForm;
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form));
+        m_form = ShowMainForm();
+        QVERIFY(m_form);
     }
-    void cleanup()
-    {
-        delete m_form;
-        SetCursorPosOverride(std::nullopt);
-    }
+    void cleanup() { CloseMainForm(m_form); }
 
     void keysInPopupControls_data();
     void keysInPopupControls();

@@ -1,10 +1,10 @@
 // The controls of every popup keep the main window's font, and every label shows its
 // whole text. Run at several QT_SCALE_FACTOR values by CTest.
+#include "shownmainform.h"
 #include <app/mainform.h>
 #include <controls/boardhighlight.h>
 #include <controls/boardimage.h>
 #include <controls/popupform.h>
-#include <platform/cursor.h>
 #include <platform/messages.h>
 #include <platform/platformtesting.h>
 #include <platform/stdctrls.h>
@@ -17,21 +17,15 @@ class TestPopupFonts : public QObject
 private slots:
     void initTestCase()
     {
-        SetCursorPosOverride(QPoint(-30000, -30000));
-        m_form = new TMainForm;
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form));
+        m_form = ShowMainForm();
+        QVERIFY(m_form);
         // Opens every popup, so that each panel has moved out of the main window.
         for (TBoardHighlight *h : m_form->BoardImage1->findChildren<TBoardHighlight *>()) {
             SendMessage(h, CM_MOUSEENTER);
             h->Click();
         }
     }
-    void cleanupTestCase()
-    {
-        delete m_form;
-        SetCursorPosOverride(std::nullopt);
-    }
+    void cleanupTestCase() { CloseMainForm(m_form); }
 
     void controlsKeepTheMainWindowFont_data();
     void controlsKeepTheMainWindowFont();
