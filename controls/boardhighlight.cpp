@@ -55,14 +55,14 @@ TBoardHighlight::TBoardHighlight(QWidget *parent)
     setFocusPolicy(Qt::TabFocus);
     // Over the circle means over its rectangle with nothing in front of it: a sibling
     // circle, a popup or a menu there has the pointer instead.
-    m_crossing = new TPointerCrossing(this, [this](QPoint p) {
+    auto *crossing = new TPointerCrossing(this, [this](QPoint p) {
         return rect().contains(mapFromGlobal(p)) && QApplication::widgetAt(p) == this;
     });
-    connect(m_crossing, &TPointerCrossing::entered, this, [this] {
+    connect(crossing, &TPointerCrossing::entered, this, [this] {
         TMessage m(CM_MOUSEENTER, 0, 0);
         CMMouseEnter(m);
     });
-    connect(m_crossing, &TPointerCrossing::left, this, [this] {
+    connect(crossing, &TPointerCrossing::left, this, [this] {
         TMessage m(CM_MOUSELEAVE, 0, 0);
         CMMouseLeave(m);
     });
@@ -231,12 +231,6 @@ bool TBoardHighlight::event(QEvent *e)
             CMMouseLeave(*m);
         return true;
     }
-    // The pointer on the photograph arrives as Qt's enter and leave, which Qt also sends
-    // when a menu opens and closes over a resting pointer.
-    if (e->type() == QEvent::Enter)
-        m_crossing->Enter();
-    else if (e->type() == QEvent::Leave)
-        m_crossing->Leave();
     return QWidget::event(e);
 }
 

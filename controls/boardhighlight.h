@@ -8,7 +8,6 @@
 #include <QWidget>
 
 class QMenuBar;
-class TPointerCrossing;
 class TMessage;
 class TPopupForm;
 class TRadioPanel;
@@ -130,5 +129,4 @@ private:
 
     int m_tag = 0;
     TMouseClick m_click;
-    TPointerCrossing *m_crossing;
 };

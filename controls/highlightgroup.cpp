@@ -1,4 +1,5 @@
 #include <controls/boardhighlight.h>
+#include <controls/boardimage.h>
 #include <controls/highlightgroup.h>
 #include <platform/exactclass.h>
 #include <platform/forms.h>

@@ -24,9 +24,9 @@ TPopupForm::TPopupForm(TBoardHighlight *owner)
         setFont(owner->window()->font());
     // The whole window counts, frame included: the cursor may leave the client area
     // through the title bar or the frame without leaving the window.
-    m_crossing =
+    auto *crossing =
         new TPointerCrossing(this, [this](QPoint p) { return frameGeometry().contains(p); });
-    connect(m_crossing, &TPointerCrossing::left, this, &TPopupForm::CMMouseLeave);
+    connect(crossing, &TPointerCrossing::left, this, &TPopupForm::CMMouseLeave);
 }
 
 TPopupForm::~TPopupForm() = default;
@@ -165,10 +165,6 @@ void TPopupForm::ShowAndFocus()
 
 bool TPopupForm::event(QEvent *e)
 {
-    if (e->type() == QEvent::Enter)
-        m_crossing->Enter();
-    else if (e->type() == QEvent::Leave)
-        m_crossing->Leave();
     if (TMessage *m = MessageOf(e); m && m->Msg == CM_MOUSELEAVE) {
         CMMouseLeave();
         return true;

@@ -8,7 +8,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
 class TBoardHighlight;
-class TPointerCrossing;
 class TRadioPanel;
 
 // The stay-on-top tool window that a highlight opens: its option panel, the panel's
@@ -71,7 +70,6 @@ protected:
     void FrameChanged() override;
 
 private:
-    TPointerCrossing *m_crossing;
     QSize m_firstSize;
     bool m_firstSizeOuter = false;
     QPointer<TRadioPanel> m_panel;

@@ -12,13 +12,6 @@
 
 namespace {
 
-// Posted when the loop is about to wait, behind every other posted event.
-QEvent::Type idleCheckType()
-{
-    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
-    return type;
-}
-
 // A shown window that the window system never exposes (minimised, on another desktop)
 // holds the idle handler back no longer than this.
 constexpr int MaxExposeWaitMs = 1000;
@@ -99,6 +92,12 @@ void HandleExceptionLater(const std::exception &e)
     HandleExceptionLater(messageOf(e));
 }
 
+QEvent::Type TApplication::IdleCheckType()
+{
+    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
 TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
@@ -115,7 +114,7 @@ TApplication *TApplication::instance()
 
 bool TApplication::notify(QObject *receiver, QEvent *event)
 {
-    if (event->type() != idleCheckType()) {
+    if (event->type() != IdleCheckType()) {
         m_woken.store(true, std::memory_order_relaxed);
         if (isInputOrPaint(event->type()))
             m_busy.store(true, std::memory_order_relaxed);
@@ -160,7 +159,7 @@ void TApplication::aboutToBlock()
         return;
     m_busy.store(false, std::memory_order_relaxed);
     m_idleQueued = true;
-    postEvent(this, new QEvent(idleCheckType()), std::numeric_limits<int>::min());
+    postEvent(this, new QEvent(IdleCheckType()), std::numeric_limits<int>::min());
 }
 
 bool TApplication::awaitsFirstPaint()
@@ -187,7 +186,7 @@ bool TApplication::awaitsFirstPaint()
 
 bool TApplication::event(QEvent *e)
 {
-    if (e->type() != idleCheckType())
+    if (e->type() != IdleCheckType())
         return QApplication::event(e);
     m_idleQueued = false;
     // An input or a paint handled since the loop was about to wait: not idle yet, the

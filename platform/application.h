@@ -23,6 +23,8 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 
     static TApplication *instance();
+    // The event posted when the loop is about to wait, behind every other posted event.
+    static QEvent::Type IdleCheckType();
 
     void setOnIdle(IdleHandler handler);
     void clearOnIdle();

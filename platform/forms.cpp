@@ -63,11 +63,16 @@ TForm::~TForm()
     TScreen::remove(this);
 }
 
-QSize TForm::frameExtra() const
+QSize TForm::FrameNow() const
 {
     const QRect fg = frameGeometry();
     const QRect g = geometry();
-    const QSize real(fg.width() - g.width(), fg.height() - g.height());
+    return QSize(fg.width() - g.width(), fg.height() - g.height());
+}
+
+QSize TForm::frameExtra() const
+{
+    const QSize real = FrameNow();
     if (m_frameKnown || !real.isNull())
         return real;
     // Sizes and places worked out before the first show then already count the frame.
@@ -76,9 +81,7 @@ QSize TForm::frameExtra() const
 
 void TForm::WatchFrame()
 {
-    const QRect fg = frameGeometry();
-    const QRect g = geometry();
-    const QSize real(fg.width() - g.width(), fg.height() - g.height());
+    const QSize real = FrameNow();
     if (real.isNull()) {
         if (++m_frameLooks >= FrameLooks || !isVisible())
             m_frameWatch.stop();
@@ -96,10 +99,14 @@ int TForm::ClientWidth() const
     return width();
 }
 
+int TForm::MenuBarHeight() const
+{
+    return menuWidget() ? menuWidget()->sizeHint().height() : 0;
+}
+
 int TForm::ClientHeight() const
 {
-    const int bar = menuWidget() ? menuWidget()->sizeHint().height() : 0;
-    return height() - bar;
+    return height() - MenuBarHeight();
 }
 
 void TForm::SyncClient()
@@ -143,8 +150,7 @@ void TForm::SetClientWidth(int w)
 
 void TForm::SetClientHeight(int h)
 {
-    const int bar = menuWidget() ? menuWidget()->sizeHint().height() : 0;
-    resize(width(), h + bar);
+    resize(width(), h + MenuBarHeight());
     SyncClient();
 }
 

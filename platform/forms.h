@@ -88,6 +88,9 @@ private:
     // Lays out the client area for the window's current size now. A hidden window would
     // do it only when it shows, so docking, fitting and anchors would see a stale size.
     void SyncClient();
+    // The frame the window system has put around the window so far (none yet: 0 x 0).
+    QSize FrameNow() const;
+    int MenuBarHeight() const;
     void WatchFrame();
     void PlaceByDefault();
 

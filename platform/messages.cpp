@@ -1,3 +1,4 @@
+#include <platform/application.h>
 #include <platform/messages.h>
 
 #include <QCoreApplication>
@@ -24,5 +25,5 @@ qintptr SendMessage(QObject *target, int msg, quintptr wParam, qintptr lParam)
 
 QList<QEvent::Type> ProgramEventTypes()
 {
-    return {TMessage::EventType()};
+    return {TMessage::EventType(), TApplication::IdleCheckType()};
 }

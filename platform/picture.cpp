@@ -122,7 +122,7 @@ int TJPEGImage::ScaleFor(QSize atLeast) const
 
 QSize DevicePixels(const QRect &dest, qreal devicePixelRatio)
 {
-    return QSize(qRound(dest.width() * devicePixelRatio), qRound(dest.height() * devicePixelRatio));
+    return dest.size() * devicePixelRatio;
 }
 
 namespace {

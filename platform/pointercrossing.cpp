@@ -1,6 +1,7 @@
 #include <platform/cursor.h>
 #include <platform/pointercrossing.h>
 
+#include <QEvent>
 #include <QWidget>
 
 TPointerCrossing::TPointerCrossing(QWidget *widget, std::function<bool(QPoint)> over)
@@ -10,6 +11,18 @@ TPointerCrossing::TPointerCrossing(QWidget *widget, std::function<bool(QPoint)> 
 {
     m_follow.setInterval(FollowInterval);
     connect(&m_follow, &QTimer::timeout, this, &TPointerCrossing::Follow);
+    widget->installEventFilter(this);
+}
+
+bool TPointerCrossing::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == m_widget) {
+        if (e->type() == QEvent::Enter)
+            Enter();
+        else if (e->type() == QEvent::Leave)
+            Leave();
+    }
+    return QObject::eventFilter(watched, e);
 }
 
 void TPointerCrossing::Enter()

@@ -7,8 +7,8 @@
 #include <functional>
 
 // Tells when the pointer really crosses the edge of an area, from the enter and leave
-// events Qt gives a widget. Qt also reports a leave when a menu opens over the window or
-// when the pointer moves onto the window's frame, and then reports nothing more until
+// events Qt gives a widget, which it watches itself. Qt also reports a leave when a menu opens over
+// the window or when the pointer moves onto the window's frame, and then reports nothing more until
 // the pointer comes back; after such a leave the pointer is followed until it is either
 // outside the area or back in the widget.
 class TPointerCrossing final : public QObject
@@ -18,9 +18,6 @@ public:
     // over: whether the pointer, at a position in screen coordinates, is over the area.
     TPointerCrossing(QWidget *widget, std::function<bool(QPoint)> over);
 
-    // Feeds the widget's QEvent::Enter and QEvent::Leave.
-    void Enter();
-    void Leave();
     // The pointer's last crossing was into the area.
     bool Inside() const { return m_inside; }
     // Following the pointer after a leave that was no crossing.
@@ -33,7 +30,12 @@ signals:
     void entered();
     void left();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
 private:
+    void Enter();
+    void Leave();
     void Follow();
 
     QWidget *m_widget;

@@ -30,7 +30,10 @@ stage "release tests: unit, leak check, end-to-end"
 (cd build/release && E2E_SHOTS="$PWD/e2e-shots" ctest --output-on-failure -j"$jobs")
 
 stage "sanitizer build (clang; serves the unit tests and the fuzz targets)"
-CC=clang CXX=clang++ cmake -S . -B build/sanitize "${common[@]}" -DCMAKE_BUILD_TYPE=Debug \
+# Built file by file, as the program's own build is: a missing include that a unity
+# build would hide fails here.
+CC=clang CXX=clang++ cmake -S . -B build/sanitize "${common[@]}" -DCMAKE_UNITY_BUILD=OFF \
+    -DCMAKE_BUILD_TYPE=Debug \
     -DCARDSETUP_FUZZ=ON -DCARDSETUP_BENCH=OFF >/dev/null
 cmake --build build/sanitize -j"$jobs"
 
