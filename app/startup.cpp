@@ -8,12 +8,15 @@
 
 std::unique_ptr<TMainForm> StartMainWindow(TApplication &app)
 {
-    app.setWindowIcon(AppIcon());
     auto form = std::make_unique<TMainForm>();
     TScreen::SetMainForm(form.get());
     // The window is aligned to the desktop's work area and maximized.
     if (const QScreen *s = QGuiApplication::primaryScreen())
         form->setGeometry(s->availableGeometry());
     form->showMaximized();
+    // Reading the icon (the icon theme, the image readers) is work the first frame need
+    // not wait for; the windows the supporter builds at the same moment get it from the
+    // start.
+    app.runWhenIdle([&app] { app.setWindowIcon(AppIcon()); });
     return form;
 }

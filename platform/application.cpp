@@ -9,6 +9,7 @@
 #include <QWindow>
 
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -129,6 +130,12 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
     return true;
 }
 
+void TApplication::runWhenIdle(std::function<void()> task)
+{
+    m_idleTasks.push_back(std::move(task));
+    m_woken.store(true, std::memory_order_relaxed);
+}
+
 void TApplication::setOnIdle(IdleHandler handler)
 {
     m_onIdle = std::move(handler);
@@ -141,6 +148,9 @@ void TApplication::clearOnIdle()
 
 void TApplication::DoIdle()
 {
+    // Taken first: a task may add another, which waits for the next idle moment.
+    for (const std::function<void()> &task : std::exchange(m_idleTasks, {}))
+        task();
     if (!m_onIdle)
         return;
     bool done = true;
@@ -155,7 +165,7 @@ void TApplication::aboutToBlock()
     // from an event posted behind every other (paints are posted at low priority), and
     // only when something happened since the last check, so a window waiting for its
     // first paint does not keep the loop spinning.
-    if (!m_onIdle || m_idleQueued || !m_woken.exchange(false, std::memory_order_relaxed))
+    if (!hasIdleWork() || m_idleQueued || !m_woken.exchange(false, std::memory_order_relaxed))
         return;
     m_busy.store(false, std::memory_order_relaxed);
     m_idleQueued = true;

@@ -6,11 +6,13 @@
 #include <atomic>
 #include <exception>
 #include <functional>
+#include <vector>
 
 // The application object: shows any exception that escapes an event handler in the
 // standard error box and lets the loop go on, and offers a replaceable idle handler
 // that runs at an idle moment: the event queue has run empty, no input or paint is
-// pending, and every shown window has had its first paint.
+// pending, and every shown window has had its first paint. One-off tasks can wait for
+// such a moment too: work a first frame need not wait for.
 class TApplication final : public QApplication
 {
     Q_OBJECT
@@ -26,10 +28,13 @@ public:
     // The event posted when the loop is about to wait, behind every other posted event.
     static QEvent::Type IdleCheckType();
 
+    // Runs task once, at the next idle moment, before the idle handler.
+    void runWhenIdle(std::function<void()> task);
+
     void setOnIdle(IdleHandler handler);
     void clearOnIdle();
     bool hasOnIdle() const { return bool(m_onIdle); }
-    // Runs the idle handler now, as the loop does when it is about to wait.
+    // Runs the waiting tasks and the idle handler now, as the loop does at an idle moment.
     void DoIdle();
 
     Q_DISABLE_COPY_MOVE(TApplication)
@@ -41,7 +46,10 @@ private:
     void aboutToBlock();
     bool awaitsFirstPaint();
 
+    bool hasIdleWork() const { return m_onIdle || !m_idleTasks.empty(); }
+
     IdleHandler m_onIdle;
+    std::vector<std::function<void()>> m_idleTasks;
     bool m_idleQueued = false;
     // Set by events from any thread; read on this one.
     std::atomic<bool> m_woken{true};

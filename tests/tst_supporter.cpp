@@ -1,6 +1,7 @@
 #include "paintcounter.h"
 #include "supporterhost.h"
 #include <app/mainform.h>
+#include <app/startup.h>
 #include <controls/boardimage.h>
 #include <platform/errors.h>
 #include <platform/hivepath.h>
@@ -12,8 +13,10 @@
 
 #include <QAction>
 #include <QFontDatabase>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTextEdit>
 
@@ -60,7 +63,9 @@ private slots:
     void mainWindowSettings();
     void setUpOnceOnFirstIdle();
     void setUpAfterTheFirstFrame();
+    void iconAfterTheFirstFrame();
     void idleWaitsForPendingPaint();
+    void idleTasksRunOnceBeforeTheHandler();
     void failedSetUp_data();
     void failedSetUp();
     void menuCommandsBeforeSetUp();
@@ -172,6 +177,34 @@ void TestSupporter::setUpAfterTheFirstFrame()
     QCOMPARE(errors.messages, QStringList());
 }
 
+void TestSupporter::iconAfterTheFirstFrame()
+{
+    TErrorLog errors;
+    TApplication *app = TApplication::instance();
+    app->setWindowIcon(QIcon());
+    const std::unique_ptr<TMainForm> form = StartMainWindow(*app);
+    const auto forget = qScopeGuard([app] {
+        TScreen::SetMainForm(nullptr);
+        app->clearOnIdle();
+    });
+    // Nothing of the icon is read before the loop runs.
+    QVERIFY(app->windowIcon().isNull());
+    PaintCounter boardPaints(form->BoardImage1);
+    int paintsAtSetUp = -1;
+    bool iconAtSetUp = false;
+    app->setOnIdle([&](bool &Done) {
+        paintsAtSetUp = boardPaints.count;
+        iconAtSetUp = !app->windowIcon().isNull();
+        form->SetSup->IdleSetup(app, Done);
+    });
+    QVERIFY(WaitUntil([&] { return paintsAtSetUp >= 0; }));
+    // The photograph is drawn first; the supporter's windows are built with the icon.
+    QVERIFY2(paintsAtSetUp >= 2, qPrintable(QString::number(paintsAtSetUp)));
+    QVERIFY(iconAtSetUp);
+    QCOMPARE(form->windowIcon().cacheKey(), app->windowIcon().cacheKey());
+    QCOMPARE(errors.messages, QStringList());
+}
+
 void TestSupporter::idleWaitsForPendingPaint()
 {
     QWidget window;
@@ -188,6 +221,26 @@ void TestSupporter::idleWaitsForPendingPaint()
     });
     QVERIFY(WaitUntil([&] { return paintsAtIdle >= 0; }));
     QCOMPARE(paintsAtIdle, 1);
+}
+
+void TestSupporter::idleTasksRunOnceBeforeTheHandler()
+{
+    TApplication *app = TApplication::instance();
+    QStringList ran;
+    app->runWhenIdle([&] { ran << "first"; });
+    app->runWhenIdle([&] {
+        ran << "second";
+        // Added while the tasks run: waits for the next idle moment.
+        app->runWhenIdle([&] { ran << "later"; });
+    });
+    app->setOnIdle([&](bool &) {
+        ran << "handler";
+        if (ran.count(QStringLiteral("handler")) == 2)
+            app->clearOnIdle();
+    });
+    QVERIFY(WaitUntil([&] { return !app->hasOnIdle(); }));
+    RunLoop(50);
+    QCOMPARE(ran, (QStringList{"first", "second", "handler", "later", "handler"}));
 }
 
 void TestSupporter::failedSetUp_data()
