@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QPainter>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <utility>
@@ -35,6 +36,34 @@ struct Header
     int components = 0;
     bool progressive = false;
 };
+
+int scaledBlockSize(const jpeg_component_info &c)
+{
+#if JPEG_LIB_VERSION >= 70
+    return std::max(c.DCT_h_scaled_size, c.DCT_v_scaled_size);
+#else
+    return c.DCT_scaled_size;
+#endif
+}
+
+// Whether every coefficient that the scaled inverse DCT of each component reads has
+// arrived in full. Most n-point inverse DCTs read the n x n corner of a block, which ends
+// at the zig-zag position below; libjpeg-turbo's 2- and 4-point ones read the whole block.
+bool hasCoefficientsForOutput(const jpeg_decompress_struct &cinfo)
+{
+    static constexpr int kLastRead[] = {0, 0, 63, 12, 63, 39, 51, 59, 63};
+    if (!cinfo.progressive_mode || !cinfo.coef_bits)
+        return false;
+    for (int c = 0; c < cinfo.num_components; ++c) {
+        const int n = scaledBlockSize(cinfo.comp_info[c]);
+        const int last = n >= 1 && n <= 8 ? kLastRead[n] : 63;
+        // -1: nothing yet; above 0: low bits still to come in a refinement scan.
+        for (int k = 0; k <= last; ++k)
+            if (cinfo.coef_bits[c][k] != 0)
+                return false;
+    }
+    return true;
+}
 
 // Reads the header and, unless scaleNum is 0, decodes the pixels at scaleNum/8 straight
 // into 32-bit RGB. Plain C-style steps between setjmp and longjmp: no object with a
@@ -68,7 +97,19 @@ bool runDecoder(const QByteArray &data, int scaleNum, Header &h, QImage *out, ch
     cinfo.scale_denom = 8;
     // libjpeg-turbo writes the 32-bit pixel layout that QImage::Format_RGB32 uses.
     cinfo.out_color_space = JCS_EXT_BGRX;
+    // A photograph in several scans is read scan by scan, and only until the coefficients
+    // the scaled output needs have arrived: a progressive file's later scans, which hold
+    // the fine detail only a larger size shows, are then never decoded.
+    cinfo.buffered_image = jpeg_has_multiple_scans(&cinfo);
     jpeg_start_decompress(&cinfo);
+    if (cinfo.buffered_image) {
+        int status = 0;
+        do {
+            status = jpeg_consume_input(&cinfo);
+        } while (status != JPEG_REACHED_EOI && status != JPEG_SUSPENDED &&
+                 !(status == JPEG_SCAN_COMPLETED && hasCoefficientsForOutput(cinfo)));
+        jpeg_start_output(&cinfo, cinfo.input_scan_number);
+    }
     QImage &img = *out;
     img = QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB32);
     if (img.isNull()) {
@@ -80,7 +121,10 @@ bool runDecoder(const QByteArray &data, int scaleNum, Header &h, QImage *out, ch
         JSAMPROW row = img.scanLine(int(cinfo.output_scanline));
         jpeg_read_scanlines(&cinfo, &row, 1);
     }
-    jpeg_finish_decompress(&cinfo);
+    if (cinfo.buffered_image)
+        jpeg_finish_output(&cinfo); // the rest of the input stays unread
+    else
+        jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
     return true;
 }

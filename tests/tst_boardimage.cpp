@@ -12,6 +12,11 @@
 #include <QPainter>
 #include <QTest>
 
+#include <csetjmp>
+#include <cstdio>
+
+#include <jpeglib.h>
+
 namespace {
 
 // A graphic of any size that paints a flat colour; stands in for odd pictures.
@@ -58,6 +63,54 @@ QByteArray photoFailingInThePixels()
     // Sixteen code counts of 255 each: more codes than a table can hold.
     data.replace(laterTable + 5, 16, QByteArray(16, char(0xFF)));
     return data;
+}
+
+struct TranscodeError
+{
+    jpeg_error_mgr mgr;
+    std::jmp_buf jump;
+};
+
+extern "C" void onTranscodeError(j_common_ptr cinfo)
+{
+    std::longjmp(reinterpret_cast<TranscodeError *>(cinfo->err)->jump, 1);
+}
+
+// The same coefficients written again, in one sequential scan or in libjpeg's standard
+// progression with successive approximation; empty on failure.
+QByteArray transcoded(const QByteArray &jpeg, bool progressive)
+{
+    jpeg_decompress_struct in;
+    jpeg_compress_struct out;
+    TranscodeError inErr, outErr;
+    in.err = jpeg_std_error(&inErr.mgr);
+    out.err = jpeg_std_error(&outErr.mgr);
+    inErr.mgr.error_exit = outErr.mgr.error_exit = onTranscodeError;
+    unsigned char *buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_create_decompress(&in);
+    jpeg_create_compress(&out);
+    bool ok = false;
+    if (!setjmp(inErr.jump) && !setjmp(outErr.jump)) {
+        jpeg_mem_src(&in, reinterpret_cast<const unsigned char *>(jpeg.constData()),
+                     static_cast<unsigned long>(jpeg.size()));
+        jpeg_read_header(&in, TRUE);
+        jvirt_barray_ptr *coefficients = jpeg_read_coefficients(&in);
+        jpeg_copy_critical_parameters(&in, &out);
+        if (progressive)
+            jpeg_simple_progression(&out);
+        jpeg_mem_dest(&out, &buffer, &size);
+        jpeg_write_coefficients(&out, coefficients);
+        jpeg_finish_compress(&out);
+        jpeg_finish_decompress(&in);
+        ok = true;
+    }
+    jpeg_destroy_compress(&out);
+    jpeg_destroy_decompress(&in);
+    const QByteArray result =
+        ok ? QByteArray(reinterpret_cast<const char *>(buffer), qsizetype(size)) : QByteArray();
+    std::free(buffer);
+    return result;
 }
 
 } // namespace
@@ -280,6 +333,33 @@ private slots:
         QCOMPARE(jpeg.ScaleFor(QSize(800, 800)), 6);
         QCOMPARE(jpeg.ScaleFor(QSize(2000, 2000)), 8);
         QCOMPARE(jpeg.Scaled(QSize(400, 400)).size(), QSize(400, 400));
+    }
+
+    // A decode for a small size leaves the photograph's last scans unread: the pixels at
+    // every scale are those of the same coefficients read in full, whether they come in one
+    // sequential scan or in scans that refine each coefficient's low bits last.
+    void scansLeftUnreadChangeNoPixel_data()
+    {
+        QTest::addColumn<int>("scale");
+        for (int n = 1; n <= 8; ++n)
+            QTest::addRow("%d/8", n) << n;
+    }
+    void scansLeftUnreadChangeNoPixel()
+    {
+        QFETCH(int, scale);
+        const QByteArray data = photo();
+        const QSize size((1128 * scale + 7) / 8, (1264 * scale + 7) / 8);
+        TJPEGImage photograph(data);
+        QCOMPARE(photograph.ScaleFor(size), scale);
+        const QImage pixels = photograph.Decode(size);
+        QCOMPARE(pixels.size(), size);
+        for (bool progressive : {false, true}) {
+            const QByteArray other = transcoded(data, progressive);
+            QVERIFY(!other.isEmpty());
+            TJPEGImage same(other);
+            QCOMPARE(same.Progressive(), progressive);
+            QVERIFY2(same.Decode(size) == pixels, progressive ? "refined" : "sequential");
+        }
     }
 
     void decodedAheadGivesThePaintsPicture_data()

@@ -1680,15 +1680,18 @@ void onJpegError(j_common_ptr cinfo)
     longjmp(err->jump, 1);
 }
 
-// The progressive scans: the DC coefficients of all components, then each component's AC
-// coefficients whole. Without successive approximation there are no refinement scans,
-// which cost the most to decode; the coefficients, and so the pixels, are those of any
-// other scan order.
+// The progressive scans: the DC coefficients of all components, then the luminance's AC
+// coefficients in bands that end where the scaled decodes stop needing them (a 3 x 3, 5 x 5
+// and 6 x 6 inverse DCT, for 3/8, 5/8 and 6/8 of the full size), with each chrominance
+// component's AC coefficients whole after the first band. A decode for a smaller size can
+// stop reading after the scans it needs. Without successive approximation there are no
+// refinement scans, which cost the most to decode; the coefficients, and so the pixels,
+// are those of any other scan order.
 const jpeg_scan_info kScans[] = {
-    {3, {0, 1, 2, 0}, 0, 0, 0, 0},
-    {1, {0, 0, 0, 0}, 1, 63, 0, 0},
-    {1, {1, 0, 0, 0}, 1, 63, 0, 0},
-    {1, {2, 0, 0, 0}, 1, 63, 0, 0},
+    {3, {0, 1, 2, 0}, 0, 0, 0, 0},   {1, {0, 0, 0, 0}, 1, 12, 0, 0},
+    {1, {1, 0, 0, 0}, 1, 63, 0, 0},  {1, {2, 0, 0, 0}, 1, 63, 0, 0},
+    {1, {0, 0, 0, 0}, 13, 39, 0, 0}, {1, {0, 0, 0, 0}, 40, 51, 0, 0},
+    {1, {0, 0, 0, 0}, 52, 63, 0, 0},
 };
 
 // Writes an RGB888 image as a progressive JPEG. Returns false with a message on failure.
