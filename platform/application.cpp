@@ -3,6 +3,7 @@
 #include <platform/platformtesting.h>
 
 #include <QAbstractEventDispatcher>
+#include <QFontDatabase>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
@@ -101,12 +102,19 @@ QEvent::Type TApplication::IdleCheckType()
 
 TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv)
+    // Reading the font configuration and the font list takes several milliseconds, and
+    // the first window needs little else before its first label: read them meanwhile.
+    // The font database takes its own lock, so a font asked for sooner simply waits.
+    , m_fontsRead(std::async(std::launch::async, [] { QFontDatabase::families(); }))
 {
     if (auto *d = QAbstractEventDispatcher::instance())
         connect(d, &QAbstractEventDispatcher::aboutToBlock, this, &TApplication::aboutToBlock);
 }
 
-TApplication::~TApplication() = default;
+TApplication::~TApplication()
+{
+    m_fontsRead.wait();
+}
 
 TApplication *TApplication::instance()
 {

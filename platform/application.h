@@ -6,6 +6,7 @@
 #include <atomic>
 #include <exception>
 #include <functional>
+#include <future>
 #include <vector>
 
 // The application object: shows any exception that escapes an event handler in the
@@ -48,6 +49,8 @@ private:
 
     bool hasIdleWork() const { return m_onIdle || !m_idleTasks.empty(); }
 
+    // The font database, read on a worker while the first window is built.
+    std::future<void> m_fontsRead;
     IdleHandler m_onIdle;
     std::vector<std::function<void()>> m_idleTasks;
     bool m_idleQueued = false;
