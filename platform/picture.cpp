@@ -29,6 +29,10 @@ extern "C" void onJpegError(j_common_ptr cinfo)
 
 extern "C" void onJpegMessage(j_common_ptr) {}
 
+// A damaged header can claim billions of pixels, and a progressive picture is held whole
+// while it is read: a claim above this size is refused before anything is allocated.
+constexpr quint64 kMaxPixels = 8192 * 8192;
+
 struct Header
 {
     int width = 0;
@@ -85,6 +89,12 @@ bool runDecoder(const QByteArray &data, int scaleNum, Header &h, QImage *out, ch
     jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char *>(data.constData()),
                  static_cast<unsigned long>(data.size()));
     jpeg_read_header(&cinfo, TRUE);
+    if (quint64(cinfo.image_width) * cinfo.image_height > kMaxPixels) {
+        std::snprintf(message, JMSG_LENGTH_MAX, "Image too large (%u x %u pixels)",
+                      cinfo.image_width, cinfo.image_height);
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
     h.width = int(cinfo.image_width);
     h.height = int(cinfo.image_height);
     h.components = cinfo.num_components;

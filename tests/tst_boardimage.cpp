@@ -388,6 +388,12 @@ private slots:
         QByteArray badMarker = good;
         badMarker[1] = char(0x00);
         QTest::newRow("broken start of image") << badMarker;
+        // Height and width in the frame header: 65000 x 65000 would take gigabytes.
+        QByteArray huge = good;
+        const qsizetype frame = huge.indexOf("\xFF\xC2");
+        QVERIFY(frame > 0);
+        huge.replace(frame + 5, 4, QByteArray("\xFD\xE8\xFD\xE8", 4));
+        QTest::newRow("claims 65000 x 65000 pixels") << huge;
     }
     void damagedPhotograph()
     {
