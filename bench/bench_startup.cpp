@@ -2,7 +2,8 @@
 // program and for a bare Qt window with the same menus that loads the same photograph at
 // 400 x 400 through QImageReader. Both run as child processes of this one, alternately in
 // the same run, so a busy machine slows both alike; the ratio program / bare window is
-// printed with the processor time to the first frame and the peak memory of each.
+// printed (of the medians, and the median of each pair's) with the processor time to the
+// first frame and the peak memory of each.
 //
 // One start-up alone: `bench_startup --probe=full` or `--probe=bare` (e.g. under
 // /usr/bin/time -v); it prints one line at the first frame with the photograph and ends
@@ -194,7 +195,7 @@ double median(std::vector<double> v)
 
 void BM_StartUpToFirstFrame(benchmark::State &state)
 {
-    std::vector<double> full, bare, fullCpu, bareCpu, fullRss, bareRss;
+    std::vector<double> full, bare, pairs, fullCpu, bareCpu, fullRss, bareRss;
     bool fullFirst = true;
     for (auto _ : state) {
         StartUp f, b;
@@ -214,6 +215,7 @@ void BM_StartUpToFirstFrame(benchmark::State &state)
         state.SetIterationTime(f.firstFrameMs / 1000.0);
         full.push_back(f.firstFrameMs);
         bare.push_back(b.firstFrameMs);
+        pairs.push_back(f.firstFrameMs / b.firstFrameMs);
         fullCpu.push_back(f.cpuMs);
         bareCpu.push_back(b.cpuMs);
         fullRss.push_back(f.peakRssMb);
@@ -224,13 +226,16 @@ void BM_StartUpToFirstFrame(benchmark::State &state)
     state.counters["program_ms"] = fullMs;
     state.counters["bare_ms"] = bareMs;
     state.counters["ratio"] = bareMs > 0 ? fullMs / bareMs : 0;
+    // The same from each pair started back to back: steadier where the machine's speed
+    // drifts during the run.
+    state.counters["pair_ratio"] = median(pairs);
     // Processor time to the first frame, the worker thread's included.
     state.counters["program_cpu_ms"] = median(fullCpu);
     state.counters["bare_cpu_ms"] = median(bareCpu);
     state.counters["program_rss_MB"] = median(fullRss);
     state.counters["bare_rss_MB"] = median(bareRss);
 }
-BENCHMARK(BM_StartUpToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
+BENCHMARK(BM_StartUpToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(31);
 
 } // namespace
 
