@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include <limits>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -48,6 +49,16 @@ ErrorReporter &reporter()
 {
     static ErrorReporter r;
     return r;
+}
+
+std::future<void> readFontsAside()
+{
+    try {
+        return std::async(std::launch::async, [] { QFontDatabase::families(); });
+    } catch (const std::system_error &) {
+        // No thread to spare: the fonts are read where they are first needed.
+        return {};
+    }
 }
 
 QString messageOf(const std::exception &e)
@@ -105,7 +116,7 @@ TApplication::TApplication(int &argc, char **argv)
     // Reading the font configuration and the font list takes several milliseconds, and
     // the first window needs little else before its first label: read them meanwhile.
     // The font database takes its own lock, so a font asked for sooner simply waits.
-    , m_fontsRead(std::async(std::launch::async, [] { QFontDatabase::families(); }))
+    , m_fontsRead(readFontsAside())
 {
     if (auto *d = QAbstractEventDispatcher::instance())
         connect(d, &QAbstractEventDispatcher::aboutToBlock, this, &TApplication::aboutToBlock);
@@ -113,7 +124,8 @@ TApplication::TApplication(int &argc, char **argv)
 
 TApplication::~TApplication()
 {
-    m_fontsRead.wait();
+    if (m_fontsRead.valid())
+        m_fontsRead.wait();
 }
 
 TApplication *TApplication::instance()

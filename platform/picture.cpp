@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <system_error>
 #include <utility>
 
 #include <jpeglib.h>
@@ -212,8 +213,13 @@ void TJPEGImage::Prepare(QSize size)
     if (m_failed || size.isEmpty() || m_scaled.size() == size ||
         (m_prepared.valid() && m_preparedSize == size))
         return;
-    m_prepared = std::async(std::launch::async, decodeScaled, m_data, ScaleFor(size), size).share();
-    m_preparedSize = size;
+    try {
+        m_prepared =
+            std::async(std::launch::async, decodeScaled, m_data, ScaleFor(size), size).share();
+        m_preparedSize = size;
+    } catch (const std::system_error &) {
+        // No thread to spare: the first paint decodes instead.
+    }
 }
 
 const QImage &TJPEGImage::Scaled(QSize size)
