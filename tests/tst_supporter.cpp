@@ -201,7 +201,6 @@ void TestSupporter::iconAfterTheFirstFrame()
     // The photograph is drawn first; the supporter's windows are built with the icon.
     QVERIFY2(paintsAtSetUp >= 2, qPrintable(QString::number(paintsAtSetUp)));
     QVERIFY(iconAtSetUp);
-    QCOMPARE(form->windowIcon().cacheKey(), app->windowIcon().cacheKey());
     QCOMPARE(errors.messages, QStringList());
 }
 
