@@ -113,6 +113,21 @@ QByteArray transcoded(const QByteArray &jpeg, bool progressive)
     return result;
 }
 
+// A board drawing the given bytes stretched over 400 x 400, inside a host of that size.
+struct TDrawnBoard
+{
+    explicit TDrawnBoard(const QByteArray &data)
+    {
+        host.resize(400, 400);
+        img.SetAutoSize(false);
+        img.SetStretch(true);
+        img.resize(400, 400);
+        img.Picture().LoadFromData(data);
+    }
+    QWidget host;
+    TBoardImage img{&host};
+};
+
 } // namespace
 
 class TestBoardImage : public QObject
@@ -418,13 +433,8 @@ private slots:
     void truncatedOrCorruptPixelsNeverCrash()
     {
         QFETCH(QByteArray, data);
-        QWidget host;
-        host.resize(400, 400);
-        TBoardImage img(&host);
-        img.SetAutoSize(false);
-        img.SetStretch(true);
-        img.resize(400, 400);
-        img.Picture().LoadFromData(data);
+        TDrawnBoard board(data);
+        TBoardImage &img = board.img;
         // Whatever libjpeg makes of the rest, a paint draws or reports; it never crashes.
         try {
             paintNow(&img);
@@ -444,13 +454,8 @@ private slots:
         QFETCH(bool, ahead);
         const QByteArray data = photoFailingInThePixels();
         QVERIFY(!data.isEmpty());
-        QWidget host;
-        host.resize(400, 400);
-        TBoardImage img(&host);
-        img.SetAutoSize(false);
-        img.SetStretch(true);
-        img.resize(400, 400);
-        img.Picture().LoadFromData(data);
+        TDrawnBoard board(data);
+        TBoardImage &img = board.img;
         if (ahead)
             img.PrepareDraw();
         bool reportedWhileDrawing = false;

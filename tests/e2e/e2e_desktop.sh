@@ -107,10 +107,7 @@ e2e_window_gone "Base Address" || e2e_fail "the popup opened again after its men
 
 # Technical Support: placed by the window manager, or below the main menu without one.
 e2e_move 20 $((SH - 30))
-xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
-xdotool key --clearmodifiers alt+h
-sleep 0.3
-xdotool key t
+e2e_menu_command "$main" h t
 tech=$(e2e_wait_window "Technical Support" 5) || e2e_fail "the menu did not show Technical Support"
 sleep 0.3
 e2e_shot "tech-support"

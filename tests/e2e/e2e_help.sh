@@ -42,14 +42,9 @@ e2e_geometry "$help"
 e2e_shot "shown-again"
 
 # Escape closes it as well.
-xdotool windowfocus --sync "$help" 2>/dev/null || true
-xdotool key Escape
-e2e_window_gone "Help" || e2e_fail "Escape did not hide the Help window"
+e2e_escape_help "$help"
 
 # File > Exit ends the program.
-xdotool windowfocus --sync "$main" 2>/dev/null || true
-xdotool key --clearmodifiers alt+f
-sleep 0.3
-xdotool key e
+e2e_menu_command "$main" f e
 e2e_expect_exit0
 e2e_finish

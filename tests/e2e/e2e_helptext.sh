@@ -53,13 +53,8 @@ for E2E_SCREEN in 1024x768 1280x1024; do
         e2e_fail "$E2E_SCREEN: the wheel did not scroll the Help text"
 
     # Closed while scrolled, shown again from the menu: at the first line once more.
-    xdotool windowfocus --sync "$help" 2>/dev/null || true
-    xdotool key Escape
-    e2e_window_gone "Help" || e2e_fail "$E2E_SCREEN: Escape did not hide the Help window"
-    xdotool windowfocus --sync "$main" 2>/dev/null || true
-    xdotool key --clearmodifiers alt+h
-    sleep 0.5
-    xdotool key o
+    e2e_escape_help "$help" "$E2E_SCREEN: "
+    e2e_menu_command "$main" h o
     help=$(e2e_wait_window "Help" 5) || e2e_fail "$E2E_SCREEN: the menu did not show Help"
     sleep 0.5
     e2e_geometry "$help"

@@ -7,16 +7,11 @@ e2e_start "$1"
 main=$(e2e_wait_window "Setup") || e2e_fail "the main window did not appear"
 help=$(e2e_wait_window "Help") || e2e_fail "the Help window did not open by itself"
 sleep 0.3
-xdotool windowfocus --sync "$help" 2>/dev/null || true
-xdotool key Escape
-e2e_window_gone "Help" || e2e_fail "Escape did not hide the Help window"
+e2e_escape_help "$help"
 e2e_window_gone "Technical Support" || e2e_fail "Technical Support should start hidden"
 
 # Keyboard: Alt+H, then T.
-xdotool windowfocus --sync "$main" 2>/dev/null || true
-xdotool key --clearmodifiers alt+h
-sleep 0.3
-xdotool key t
+e2e_menu_command "$main" h t
 tech=$(e2e_wait_window "Technical Support" 5) || e2e_fail "the menu did not show Technical Support"
 sleep 0.3
 e2e_shot "shown"

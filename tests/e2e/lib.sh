@@ -114,11 +114,28 @@ e2e_window_gone() {
 e2e_close_help() {
     local help
     help=$(e2e_wait_window "Help") || e2e_fail "the Help window did not open by itself"
-    # A key sent to a window (XSendEvent) can stay queued in Qt and reach the next window
-    # that takes the focus, a popup among them; press it as a keyboard does instead.
+    e2e_escape_help "$help"
+}
+
+# Hides the shown Help window with Escape. A key sent to a window (XSendEvent) can stay
+# queued in Qt and reach the next window that takes the focus, a popup among them; it is
+# pressed as a keyboard does instead. The optional second argument leads the failure.
+e2e_escape_help() {
+    local help=$1 context=${2:-}
     xdotool windowfocus --sync "$help" 2>/dev/null || true
     xdotool key Escape
-    e2e_window_gone "Help" || e2e_fail "Escape did not close the Help window"
+    e2e_window_gone "Help" || e2e_fail "${context}Escape did not hide the Help window"
+}
+
+# Chooses a command of the main window's menu with the keyboard: Alt with the menu's
+# letter, then the item's letter.
+e2e_menu_command() {
+    local main=$1 menu=$2 item=$3
+    xdotool windowactivate --sync "$main" 2>/dev/null ||
+        xdotool windowfocus --sync "$main" 2>/dev/null || true
+    xdotool key --clearmodifiers "alt+$menu"
+    sleep 0.5
+    xdotool key "$item"
 }
 
 e2e_shot() {
