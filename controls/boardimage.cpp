@@ -156,10 +156,29 @@ bool TBoardImage::event(QEvent *e)
 
 bool TBoardImage::eventFilter(QObject *watched, QEvent *e)
 {
-    // The window's outer size decides the centred place: look again when it changes.
+    // The window's outer size decides the centred place. Moving there now, before the
+    // paint that follows the resize, lets that paint draw the picture: a paint that has
+    // to move the control draws nothing and leaves the drawing to another one.
     if (watched == m_watchedParent && e->type() == QEvent::Resize && m_centerOnForm)
-        update();
+        RecordAndCentre();
     return QWidget::eventFilter(watched, e);
+}
+
+bool TBoardImage::RecordAndCentre()
+{
+    if (!m_positionRecorded) {
+        m_designLeft = x();
+        m_designTop = y();
+        m_positionRecorded = true;
+    }
+    if (!m_centerOnForm || !parentWidget())
+        return false;
+    const QSize outer = ParentOuterSize(this);
+    const QPoint centred((outer.width() - width()) / 2, (outer.height() - height()) / 2);
+    if (centred == pos())
+        return false;
+    move(centred);
+    return true;
 }
 
 void TBoardImage::SetupStart(TMessage &msg)
@@ -174,20 +193,10 @@ void TBoardImage::SetupStart(TMessage &msg)
 
 void TBoardImage::paintEvent(QPaintEvent *)
 {
-    if (!m_positionRecorded) {
-        m_designLeft = x();
-        m_designTop = y();
-        m_positionRecorded = true;
-    }
-    if (m_centerOnForm && parentWidget()) {
-        const QSize outer = ParentOuterSize(this);
-        const QPoint centred((outer.width() - width()) / 2, (outer.height() - height()) / 2);
-        if (centred != pos()) {
-            move(centred);
-            // This paint is clipped to where the control was; paint again where it is.
-            update();
-            return;
-        }
+    if (RecordAndCentre()) {
+        // This paint is clipped to where the control was; paint again where it is.
+        update();
+        return;
     }
     QPainter painter(this);
     DrawPicture(painter);

@@ -89,6 +89,9 @@ private:
     void PictureChanged();
     void SetupStart(TMessage &msg);
     void DrawPicture(QPainter &painter);
+    // Remembers where the layout put the control, once, before any centring moves it;
+    // then centres it on its parent. True when it moved.
+    bool RecordAndCentre();
 
     TPicture m_picture;
     bool m_stretch = false;

@@ -1,9 +1,11 @@
 #include <platform/application.h>
 #include <platform/errors.h>
 #include <platform/platformtesting.h>
+#include <platform/sidethread.h>
 
 #include <QAbstractEventDispatcher>
-#include <QFontDatabase>
+#include <QBuffer>
+#include <QImageReader>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
@@ -51,13 +53,20 @@ ErrorReporter &reporter()
     return r;
 }
 
-std::future<void> readFontsAside()
+// The first image read of a process asks every image-format plugin whether it knows the
+// data, which loads them all; the main window's menu bar reads one for its extension
+// button while it is built. Loading them beside that work takes it off the first frame.
+std::unique_ptr<TSideThread> loadImageReadersAside()
 {
     try {
-        return std::async(std::launch::async, [] { QFontDatabase::families(); });
+        return std::make_unique<TSideThread>([] {
+            QBuffer nothing;
+            nothing.open(QIODevice::ReadOnly);
+            QImageReader(&nothing).format();
+        });
     } catch (const std::system_error &) {
-        // No thread to spare: the fonts are read where they are first needed.
-        return {};
+        // No thread to spare: they are loaded where first needed.
+        return nullptr;
     }
 }
 
@@ -113,20 +122,13 @@ QEvent::Type TApplication::IdleCheckType()
 
 TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv)
-    // Reading the font configuration and the font list takes several milliseconds, and
-    // the first window needs little else before its first label: read them meanwhile.
-    // The font database takes its own lock, so a font asked for sooner simply waits.
-    , m_fontsRead(readFontsAside())
+    , m_imageReadersLoad(loadImageReadersAside())
 {
     if (auto *d = QAbstractEventDispatcher::instance())
         connect(d, &QAbstractEventDispatcher::aboutToBlock, this, &TApplication::aboutToBlock);
 }
 
-TApplication::~TApplication()
-{
-    if (m_fontsRead.valid())
-        m_fontsRead.wait();
-}
+TApplication::~TApplication() = default;
 
 TApplication *TApplication::instance()
 {

@@ -6,8 +6,10 @@
 #include <atomic>
 #include <exception>
 #include <functional>
-#include <future>
+#include <memory>
 #include <vector>
+
+class TSideThread;
 
 // The application object: shows any exception that escapes an event handler in the
 // standard error box and lets the loop go on, and offers a replaceable idle handler
@@ -49,8 +51,8 @@ private:
 
     bool hasIdleWork() const { return m_onIdle || !m_idleTasks.empty(); }
 
-    // The font database, read on a worker while the first window is built.
-    std::future<void> m_fontsRead;
+    // Loads the image readers while the first window is built.
+    std::unique_ptr<TSideThread> m_imageReadersLoad;
     IdleHandler m_onIdle;
     std::vector<std::function<void()>> m_idleTasks;
     bool m_idleQueued = false;

@@ -1,5 +1,6 @@
 #include <platform/errors.h>
 #include <platform/picture.h>
+#include <platform/sidethread.h>
 
 #include <QFile>
 #include <QPainter>
@@ -213,13 +214,17 @@ void TJPEGImage::Prepare(QSize size)
     if (m_failed || size.isEmpty() || m_scaled.size() == size ||
         (m_prepared.valid() && m_preparedSize == size))
         return;
+    auto task = std::make_shared<std::packaged_task<QImage()>>(
+        [data = m_data, scale = ScaleFor(size), size] { return decodeScaled(data, scale, size); });
+    std::shared_future<QImage> result = task->get_future().share();
     try {
-        m_prepared =
-            std::async(std::launch::async, decodeScaled, m_data, ScaleFor(size), size).share();
-        m_preparedSize = size;
+        m_preparer = std::make_shared<TSideThread>([task] { (*task)(); });
     } catch (const std::system_error &) {
         // No thread to spare: the first paint decodes instead.
+        return;
     }
+    m_prepared = std::move(result);
+    m_preparedSize = size;
 }
 
 const QImage &TJPEGImage::Scaled(QSize size)
@@ -230,6 +235,8 @@ const QImage &TJPEGImage::Scaled(QSize size)
     }
     if (m_scaled.size() != size) {
         std::shared_future<QImage> prepared = std::exchange(m_prepared, {});
+        // Joined once the result is taken.
+        const std::shared_ptr<TSideThread> preparer = std::move(m_preparer);
         try {
             if (prepared.valid() && m_preparedSize == size) {
                 m_scaled = prepared.get();

@@ -10,6 +10,7 @@
 #include <memory>
 
 class QPainter;
+class TSideThread;
 class QRect;
 
 // A drawable image held by a picture.
@@ -54,7 +55,7 @@ public:
     QImage Decode(QSize atLeast) const;
     // The decoded picture scaled to size (device pixels), kept until another size is asked.
     const QImage &Scaled(QSize size);
-    // Starts decoding and scaling to size on a worker thread, so the work overlaps what
+    // Starts decoding and scaling to size on a side thread, so the work overlaps what
     // the program does meanwhile; the first Scaled() for that size takes the result.
     // Needs the application object.
     void Prepare(QSize size) override;
@@ -71,6 +72,8 @@ private:
     bool m_failed = false;
     std::shared_future<QImage> m_prepared;
     QSize m_preparedSize;
+    // The thread that decodes ahead; shared with copies, joined by the last owner.
+    std::shared_ptr<TSideThread> m_preparer;
 };
 
 // Holds one graphic and tells its owner when it changes.

@@ -230,6 +230,38 @@ private slots:
         QCOMPARE(img->DesignTop(), 66);
     }
 
+    void paintsFindItCentred()
+    {
+        // Where the board stands each time a paint reaches it.
+        struct PaintPlaces : QObject
+        {
+            QList<QPoint> places;
+            bool eventFilter(QObject *watched, QEvent *e) override
+            {
+                if (e->type() == QEvent::Paint)
+                    places << static_cast<QWidget *>(watched)->pos();
+                return false;
+            }
+        } seen;
+        TMainForm form;
+        TBoardImage *img = form.BoardImage1;
+        img->installEventFilter(&seen);
+        const auto centred = [&form] {
+            return QPoint((form.Width() - 400) / 2, (form.Height() - 400) / 2);
+        };
+        // A paint that finds the board elsewhere only moves it and draws nothing: the
+        // window's first frame and the frame after a resize would miss the photograph.
+        form.resize(1000, 700);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_VERIFY(!seen.places.isEmpty());
+        QCOMPARE(seen.places.first(), centred());
+        seen.places.clear();
+        form.resize(900, 650);
+        QTRY_VERIFY(!seen.places.isEmpty());
+        QCOMPARE(seen.places.first(), centred());
+    }
+
     void pictureChangeFollowsPictureSize_data()
     {
         QTest::addColumn<QSize>("picture");

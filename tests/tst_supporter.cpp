@@ -170,9 +170,8 @@ void TestSupporter::setUpAfterTheFirstFrame()
     });
     p.start();
     QVERIFY(WaitUntil([&] { return paintsAtSetUp >= 0; }));
-    // The board's first paint centres it, the next one draws the photograph: both come
-    // before the set-up's windows are built.
-    QVERIFY2(paintsAtSetUp >= 2, qPrintable(QString::number(paintsAtSetUp)));
+    // The board has drawn the photograph before the set-up's windows are built.
+    QVERIFY2(paintsAtSetUp >= 1, qPrintable(QString::number(paintsAtSetUp)));
     QVERIFY(p.form->SetSup->HelpForm());
     QCOMPARE(errors.messages, QStringList());
 }
@@ -199,7 +198,7 @@ void TestSupporter::iconAfterTheFirstFrame()
     });
     QVERIFY(WaitUntil([&] { return paintsAtSetUp >= 0; }));
     // The photograph is drawn first; the supporter's windows are built with the icon.
-    QVERIFY2(paintsAtSetUp >= 2, qPrintable(QString::number(paintsAtSetUp)));
+    QVERIFY2(paintsAtSetUp >= 1, qPrintable(QString::number(paintsAtSetUp)));
     QVERIFY(iconAtSetUp);
     QCOMPARE(errors.messages, QStringList());
 }
