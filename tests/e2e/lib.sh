@@ -34,7 +34,10 @@ e2e_start_server() {
     # never share one.
     local numfile i
     numfile=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN}x24" -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
+    # -noreset: a server resets when its last client leaves, and refuses connections
+    # meanwhile; the window manager, started right after the check below, met one.
+    Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN}x24" -nolisten tcp -noreset \
+        3>"$numfile" >/dev/null 2>&1 &
     E2E_XVFB_PID=$!
     for i in $(seq 1 100); do
         [ -s "$numfile" ] && break
