@@ -212,19 +212,17 @@ QImage TJPEGImage::Decode(QSize atLeast) const
 void TJPEGImage::Prepare(QSize size)
 {
     if (m_failed || size.isEmpty() || m_scaled.size() == size ||
-        (m_prepared.valid() && m_preparedSize == size))
+        (m_ahead.image.valid() && m_ahead.size == size))
         return;
     auto task = std::make_shared<std::packaged_task<QImage()>>(
         [data = m_data, scale = ScaleFor(size), size] { return decodeScaled(data, scale, size); });
-    std::shared_future<QImage> result = task->get_future().share();
     try {
-        m_preparer = std::make_shared<TSideThread>([task] { (*task)(); });
+        // A decode ahead for another size is waited for and dropped.
+        m_ahead = {size, task->get_future().share(),
+                   std::make_shared<TSideThread>([task] { (*task)(); })};
     } catch (const std::system_error &) {
         // No thread to spare: the first paint decodes instead.
-        return;
     }
-    m_prepared = std::move(result);
-    m_preparedSize = size;
 }
 
 const QImage &TJPEGImage::Scaled(QSize size)
@@ -234,18 +232,12 @@ const QImage &TJPEGImage::Scaled(QSize size)
         return none;
     }
     if (m_scaled.size() != size) {
-        std::shared_future<QImage> prepared = std::exchange(m_prepared, {});
-        // Joined once the result is taken.
-        const std::shared_ptr<TSideThread> preparer = std::move(m_preparer);
+        // Its thread is joined once the result is taken, or dropped for another size.
+        const Ahead ahead = std::exchange(m_ahead, {});
         try {
-            if (prepared.valid() && m_preparedSize == size) {
-                m_scaled = prepared.get();
-            } else {
-                // A decode for another size is waited for and dropped.
-                if (prepared.valid())
-                    prepared.wait();
-                m_scaled = decodeScaled(m_data, ScaleFor(size), size);
-            }
+            m_scaled = ahead.image.valid() && ahead.size == size
+                           ? ahead.image.get()
+                           : decodeScaled(m_data, ScaleFor(size), size);
         } catch (...) {
             // Report a damaged picture once; afterwards it simply draws nothing.
             m_failed = true;

@@ -5,7 +5,6 @@
 #include <QObject>
 #include <QSize>
 
-#include <functional>
 #include <future>
 #include <memory>
 
@@ -70,10 +69,15 @@ private:
     bool m_progressive = false;
     QImage m_scaled;
     bool m_failed = false;
-    std::shared_future<QImage> m_prepared;
-    QSize m_preparedSize;
-    // The thread that decodes ahead; shared with copies, joined by the last owner.
-    std::shared_ptr<TSideThread> m_preparer;
+    // A decode started ahead: its size, its result, and its thread, shared with copies
+    // and joined by the last owner.
+    struct Ahead
+    {
+        QSize size;
+        std::shared_future<QImage> image;
+        std::shared_ptr<TSideThread> thread;
+    };
+    Ahead m_ahead;
 };
 
 // Holds one graphic and tells its owner when it changes.
