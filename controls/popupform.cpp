@@ -142,7 +142,6 @@ void TPopupForm::CreateControls()
     StatusMemo->setGeometry(6, DoneButton->y() - 6 - m_memoHeight, ClientWidth() - 12,
                             m_memoHeight);
     SetAnchors(StatusMemo, akLeft | akTop | akRight | akBottom);
-    StatusMemo->clear();
     if (m_panel) {
         StatusMemo->setPlainText(m_panel->Lines().join(QLatin1Char('\n')));
         m_panel->PopupMemo = StatusMemo;

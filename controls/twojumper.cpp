@@ -139,7 +139,6 @@ void TTwoJumper::SetClosed(bool v)
 {
     if (v == Closed())
         return;
-    // A checkable button announces its new state to accessibility clients itself.
     setChecked(v);
 }
 
