@@ -1,7 +1,5 @@
 #include <supporter/setupsupporter.h>
 
-#include <platform/stdctrls.h>
-
 #include <platform/anchors.h>
 #include <platform/application.h>
 #include <platform/errors.h>
