@@ -106,6 +106,8 @@ void TMainForm::BaseEditChange(QObject *)
     BaseEdit->setAccessibleDescription(BasePanel->accessibleDescription());
 }
 
+// The level starts at "None" when the panel is first entered; a later entry keeps what
+// the user chose.
 void TMainForm::IRQPanelEnter(QObject *)
 {
     for (int k = 0; k <= 10; ++k) {
@@ -113,7 +115,9 @@ void TMainForm::IRQPanelEnter(QObject *)
         if (IRQJumpers[k])
             IRQJumpers[k]->setTag(k + 1);
     }
-    IRQBox->SetItemIndex(0);
+    if (!m_irqEntered)
+        IRQBox->SetItemIndex(0);
+    m_irqEntered = true;
     IRQBoxChange(IRQBox);
 }
 
@@ -134,9 +138,13 @@ void TMainForm::IRQBoxChange(QObject *)
             j->SetClosed(i == selected);
 }
 
+// The mode starts at "485 Transmit Enable" when the panel is first entered; a later
+// entry keeps what the user chose.
 void TMainForm::A485PanelEnter(QObject *)
 {
-    A485Box->SetItemIndex(1);
+    if (!m_a485Entered)
+        A485Box->SetItemIndex(1);
+    m_a485Entered = true;
     A485BoxChange(A485Box);
 }
 
@@ -153,7 +161,9 @@ void TMainForm::A485Click(QObject *)
 
 void TMainForm::B485PanelEnter(QObject *)
 {
-    B485Box->SetItemIndex(1);
+    if (!m_b485Entered)
+        B485Box->SetItemIndex(1);
+    m_b485Entered = true;
     B485BoxChange(B485Box);
 }
 

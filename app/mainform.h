@@ -109,4 +109,9 @@ private:
     // Creates every component of the layout and binds its events; in layout.cpp.
     void BuildLayout();
     void NameForAccessibility();
+
+    // The panels that start the user off with a value have been entered once.
+    bool m_irqEntered = false;
+    bool m_a485Entered = false;
+    bool m_b485Entered = false;
 };

@@ -1,4 +1,5 @@
 #include <controls/accessibility.h>
+#include <controls/approachwatch.h>
 #include <controls/boardhighlight.h>
 #include <controls/boardimage.h>
 #include <controls/highlightgroup.h>
@@ -58,6 +59,8 @@ TBoardHighlight::TBoardHighlight(QWidget *parent)
     auto *crossing = new TPointerCrossing(this, [this](QPoint p) {
         return rect().contains(mapFromGlobal(p)) && QApplication::widgetAt(p) == this;
     });
+    // The pointer's way over the circle tells where it heads when it leaves.
+    setMouseTracking(true);
     connect(crossing, &TPointerCrossing::entered, this, [this] {
         TMessage m(CM_MOUSEENTER, 0, 0);
         CMMouseEnter(m);
@@ -231,7 +234,16 @@ bool TBoardHighlight::event(QEvent *e)
             CMMouseLeave(*m);
         return true;
     }
+    if (e->type() == QEvent::Enter)
+        TApproachWatch::NotePointer(static_cast<QEnterEvent *>(e)->globalPosition().toPoint(),
+                                    true);
     return QWidget::event(e);
+}
+
+void TBoardHighlight::mouseMoveEvent(QMouseEvent *e)
+{
+    TApproachWatch::NotePointer(e->globalPosition().toPoint(), false);
+    QWidget::mouseMoveEvent(e);
 }
 
 void TBoardHighlight::mousePressEvent(QMouseEvent *e)

@@ -97,12 +97,15 @@ signals:
 protected:
     bool event(QEvent *e) override;
     void paintEvent(QPaintEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
     // Return and Space do what a click does.
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
+    // The pointer moved from the circle into the popup.
+    void PinByPointer();
     QPoint PopupPlace(QPoint panelPos, bool withPanel) const;
     void Step(int step);
 

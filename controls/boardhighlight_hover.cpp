@@ -1,4 +1,5 @@
 #include <controls/accessibility.h>
+#include <controls/approachwatch.h>
 #include <controls/boardhighlight.h>
 #include <controls/boardimage.h>
 #include <controls/highlightgroup.h>
@@ -14,6 +15,16 @@
 
 void TBoardHighlight::CMMouseEnter(TMessage &Message)
 {
+    // A pointer on its way to a popup came back to that popup's circles, which keeps the
+    // popup as it is, or reached another circle, which gives the way up.
+    if (Message.WParam == 0)
+        if (TApproachWatch *watch = TApproachWatch::Current()) {
+            auto *popup = qobject_cast<TPopupForm *>(watch->Popup());
+            if (popup && THighlightGroup(this).Contains(popup->Highlight))
+                watch->Cancel();
+            else
+                watch->Abandon();
+        }
     if (m_lit)
         return;
     m_lit = true;
@@ -31,12 +42,18 @@ void TBoardHighlight::CMMouseLeave(TMessage &Message)
 {
     if (!m_lit)
         return;
-    if (m_popup && !m_pinned) {
+    if (m_popup && !m_pinned && !TApproachWatch::Of(m_popup)) {
         // Moving from the circle into its popup keeps the popup until the cursor leaves
-        // it; moving anywhere else closes it.
-        if (m_popup->frameGeometry().contains(GetCursorPos())) {
-            m_popup->CloseOnLeave = true;
-            Pin();
+        // it, also when the popup lies a way off and the pointer is travelling to it;
+        // moving anywhere else closes it.
+        if (m_popup->frameGeometry().contains(GetCursorPos()))
+            PinByPointer();
+        else if (TApproachWatch *watch = TApproachWatch::Begin(m_popup)) {
+            connect(watch, &TApproachWatch::arrived, this, &TBoardHighlight::PinByPointer);
+            connect(watch, &TApproachWatch::abandoned, this, [this] {
+                if (m_popup && !m_pinned)
+                    m_popup->Close();
+            });
         } else {
             m_popup->Close();
         }
@@ -44,6 +61,14 @@ void TBoardHighlight::CMMouseLeave(TMessage &Message)
     if (Message.WParam == 1)
         return;
     THighlightGroup(this).Forward(CM_MOUSELEAVE);
+}
+
+void TBoardHighlight::PinByPointer()
+{
+    if (!m_popup || !m_popup->isVisible() || m_pinned)
+        return;
+    m_popup->CloseOnLeave = true;
+    Pin();
 }
 
 void TBoardHighlight::Click()
@@ -79,7 +104,7 @@ void TBoardHighlight::PinAndFocus()
     CheckMenuItem(true);
     // A hidden window cannot take the focus.
     if (m_popup->isVisible())
-        m_popup->activateWindow();
+        m_popup->TakeKeyboard();
 }
 
 void TBoardHighlight::Unlight()

@@ -6,7 +6,9 @@
 #include <platform/messages.h>
 #include <platform/pointercrossing.h>
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -151,15 +153,26 @@ void TPopupForm::CreateControls()
 void TPopupForm::ShowAndFocus()
 {
     Show();
-    // Focusing the panel's first control enters the panel, which prepares the option's
-    // controls.
-    activateWindow();
-    if (m_panel) {
-        QWidget *first = m_panel->FirstControl();
-        (first ? first : static_cast<QWidget *>(m_panel))->setFocus(Qt::OtherFocusReason);
-    } else {
-        DoneButton->setFocus(Qt::OtherFocusReason);
-    }
+    TakeKeyboard();
+}
+
+void TPopupForm::TakeKeyboard()
+{
+    // Entering the panel prepares the option's controls, also where the keyboard cannot
+    // come in at once.
+    if (m_panel)
+        m_panel->EnterWithoutFocus();
+    QWidget *input = m_panel ? m_panel->InputControl() : nullptr;
+    if (!input)
+        input = m_panel ? static_cast<QWidget *>(m_panel) : DoneButton;
+    input->setFocus(Qt::OtherFocusReason);
+    // What the user types replaces the value.
+    if (auto *edit = qobject_cast<QLineEdit *>(input))
+        edit->selectAll();
+    // The activation moves between the program's own windows only: while another
+    // program has the keyboard, the input waits for the user to click into the window.
+    if (QApplication::activeWindow())
+        activateWindow();
 }
 
 bool TPopupForm::event(QEvent *e)

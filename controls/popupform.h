@@ -51,6 +51,10 @@ public:
     void CreateControls();
     // Shows the window and gives the focus to the panel, or without one to Done.
     void ShowAndFocus();
+    // The panel's input control (the edit or the list, else its first control; without
+    // a panel Done) takes the keyboard, and the window the activation if the program
+    // has it.
+    void TakeKeyboard();
 
     // The cursor left the window or one of its controls.
     void CMMouseLeave();

@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QChildEvent>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 
 #include <algorithm>
@@ -96,6 +98,23 @@ QWidget *TRadioPanel::FirstControl() const
             w->isVisibleTo(const_cast<TRadioPanel *>(this)))
             return w;
     return nullptr;
+}
+
+QWidget *TRadioPanel::InputControl() const
+{
+    for (QWidget *w = FirstControl(); w && w != this && isAncestorOf(w); w = w->nextInFocusChain())
+        if ((qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w)) &&
+            (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && !w->isHidden())
+            return w;
+    return FirstControl();
+}
+
+void TRadioPanel::EnterWithoutFocus()
+{
+    if (m_focusInside)
+        return;
+    m_focusInside = true;
+    emit entered();
 }
 
 // Up and Left go to the jumper before, Down and Right to the one after, in the order

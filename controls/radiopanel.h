@@ -54,6 +54,13 @@ public:
     // The control the keyboard starts at: the first one in the tab order that takes the
     // focus by Tab, or none.
     QWidget *FirstControl() const;
+    // The control a user types or chooses the option's value in: the first edit or list
+    // in the tab order, else the first control.
+    QWidget *InputControl() const;
+
+    // The panel is shown for use although the keyboard did not come into it (another
+    // program keeps it, or the window system gives none): it counts as entered.
+    void EnterWithoutFocus();
 
     Q_DISABLE_COPY_MOVE(TRadioPanel)
 

@@ -366,8 +366,8 @@ void TestAccessibility::arrowsMoveAmongThePanelsJumpers()
     QFETCH(QString, to);
     TPopupForm *popup = openPinned(m_form->IRQHighlight);
     QTRY_VERIFY(popup->isActiveWindow());
-    // The popup starts at the top of the column.
-    QTRY_COMPARE(QApplication::focusWidget(), m_form->Component<QWidget>(QStringLiteral("IRQ5")));
+    // A pinned popup starts at its list.
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m_form->IRQBox));
     const QString states = m_form->IRQBox->currentText();
     auto *start = m_form->Component<TTwoJumper>(from);
     start->setFocus(Qt::TabFocusReason);
@@ -382,6 +382,7 @@ void TestAccessibility::focusMarkOnlyWithKeyboardFocus()
     TPopupForm *popup = openPinned(m_form->IRQHighlight);
     QTRY_VERIFY(popup->isActiveWindow());
     auto *j = m_form->Component<TTwoJumper>(QStringLiteral("IRQ5"));
+    j->setFocus(Qt::OtherFocusReason);
     QTRY_VERIFY(j->hasFocus());
     popup->setAttribute(Qt::WA_KeyboardFocusChange, false);
     QVERIFY(!j->ShowsFocusMark());

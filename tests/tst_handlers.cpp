@@ -283,9 +283,57 @@ private slots:
         QCOMPARE(box->ItemIndex(), 0);
         // The other port never moves.
         QVERIFY(!other->Closed());
+        // A later entry keeps the user's choice.
         enter();
-        QVERIFY(jumper->Closed());
+        QVERIFY(!jumper->Closed());
+        QCOMPARE(box->ItemIndex(), 0);
         QVERIFY(!other->Closed());
+    }
+
+    // Only the first entry starts the user off; every later one keeps the choice and the
+    // jumpers in step with it.
+    void laterEntryKeepsTheChoice_data()
+    {
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<QString>("jumpers"); // after the second entry
+
+        QTest::newRow("IRQ5") << "IRQPanel" << 3 << "OOCOOOOOOOO";
+        QTest::newRow("IRQ15") << "IRQPanel" << 11 << "OOOOOOOOOOC";
+        QTest::newRow("IRQ None") << "IRQPanel" << 0 << "OOOOOOOOOOO";
+        QTest::newRow("Com A 485 Transmit Disable") << "A485Panel" << 0 << "O";
+        QTest::newRow("Com B 485 Transmit Disable") << "B485Panel" << 0 << "O";
+        QTest::newRow("Com B empty item") << "B485Panel" << 2 << "O";
+        QTest::newRow("Com B 485 Transmit Enable") << "B485Panel" << 1 << "C";
+    }
+
+    void laterEntryKeepsTheChoice()
+    {
+        QFETCH(QString, panel);
+        QFETCH(int, choice);
+        QFETCH(QString, jumpers);
+        TMainForm &f = *m_form;
+        const bool irq = panel == QLatin1String("IRQPanel");
+        const bool portB = panel == QLatin1String("B485Panel");
+        TComboBox *box = irq ? f.IRQBox : portB ? f.B485Box : f.A485Box;
+        auto enter = [&] {
+            if (irq)
+                f.IRQPanelEnter(f.IRQPanel);
+            else if (portB)
+                f.B485PanelEnter(f.B485Panel);
+            else
+                f.A485PanelEnter(f.A485Panel);
+        };
+        auto states = [&] {
+            return irq ? irqJumpers(f) : QString((portB ? f.B485 : f.A485)->Closed() ? "C" : "O");
+        };
+
+        enter();
+        QCOMPARE(box->ItemIndex(), irq ? 0 : 1);
+        choose(box, choice);
+        enter();
+        QCOMPARE(box->ItemIndex(), choice);
+        QCOMPARE(states(), jumpers);
     }
 
     void emptyThirdItemOfComB()

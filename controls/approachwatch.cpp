@@ -1,0 +1,154 @@
+#include <controls/approachwatch.h>
+#include <platform/cursor.h>
+
+#include <QApplication>
+#include <QStyle>
+#include <QWidget>
+
+namespace {
+
+struct Sample
+{
+    QPoint pos;
+    qint64 ms = 0;
+};
+
+// The pointer's way over the circles, newest last, and the clock that stamps it.
+struct Track
+{
+    static constexpr int Size = 8;
+    Sample samples[Size];
+    int count = 0;
+    QElapsedTimer clock;
+};
+
+Track &track()
+{
+    static Track t;
+    if (!t.clock.isValid())
+        t.clock.start();
+    return t;
+}
+
+QPointer<TApproachWatch> &current()
+{
+    static QPointer<TApproachWatch> w;
+    return w;
+}
+
+// A hand's way is judged from a stretch of it, not from a pixel's jitter.
+constexpr int MinimumStretch = 4;
+
+// The point of the track where the pointer's last stretch begins: the newest sample
+// that lies far enough from where it left, or the oldest one.
+std::optional<QPoint> HeadingFrom(QPoint leave)
+{
+    Track &t = track();
+    for (int i = t.count - 1; i >= 0; --i)
+        if ((t.samples[i].pos - leave).manhattanLength() >= MinimumStretch)
+            return t.samples[i].pos;
+    if (t.count > 0)
+        return t.samples[0].pos;
+    return std::nullopt;
+}
+
+} // namespace
+
+void TApproachWatch::NotePointer(QPoint global, bool entered)
+{
+    Track &t = track();
+    if (entered)
+        t.count = 0;
+    if (t.count == Track::Size) {
+        std::move(t.samples + 1, t.samples + Track::Size, t.samples);
+        --t.count;
+    }
+    t.samples[t.count++] = {global, t.clock.elapsed()};
+}
+
+TApproachWatch *TApproachWatch::Begin(QWidget *popup)
+{
+    Track &t = track();
+    const QPoint leave = GetCursorPos();
+    const std::optional<QPoint> heading = HeadingFrom(leave);
+    // The track serves one leave.
+    t.count = 0;
+    if (!popup || !heading)
+        return nullptr;
+    TPopupApproach::Limits limits;
+    // As long as a menu waits for the pointer crossing to its submenu.
+    limits.timeoutMs = QApplication::style()->styleHint(QStyle::SH_Menu_SubMenuSloppyCloseTimeout);
+    if (limits.timeoutMs <= 0)
+        limits.timeoutMs = TPopupApproach::Limits().timeoutMs;
+    const TPopupApproach approach(*heading, leave, QRectF(popup->frameGeometry()),
+                                  t.clock.elapsed(), limits);
+    if (!approach.HeadingForTarget())
+        return nullptr;
+    if (TApproachWatch *old = current())
+        old->Abandon();
+    auto *watch = new TApproachWatch(popup, approach);
+    current() = watch;
+    return watch;
+}
+
+TApproachWatch *TApproachWatch::Of(const QWidget *popup)
+{
+    TApproachWatch *w = current();
+    return w && popup && w->m_popup == popup ? w : nullptr;
+}
+
+TApproachWatch *TApproachWatch::Current()
+{
+    return current();
+}
+
+TApproachWatch::TApproachWatch(QWidget *popup, const TPopupApproach &approach)
+    : QObject(popup)
+    , m_popup(popup)
+    , m_approach(approach)
+{
+    m_timer.setTimerType(Qt::PreciseTimer);
+    m_timer.setInterval(SampleInterval);
+    connect(&m_timer, &QTimer::timeout, this, &TApproachWatch::Sample);
+    m_timer.start();
+}
+
+void TApproachWatch::Sample()
+{
+    // Closed or pinned meanwhile by other means: nothing is left to decide.
+    if (!m_popup || !m_popup->isVisible()) {
+        Cancel();
+        return;
+    }
+    Finish(m_approach.Move(QPointF(GetCursorPos()), track().clock.elapsed()));
+}
+
+void TApproachWatch::Finish(TPopupApproach::Verdict verdict)
+{
+    if (verdict == TPopupApproach::Verdict::Travelling)
+        return;
+    m_timer.stop();
+    if (current() == this)
+        current() = nullptr;
+    // Told after the watch is done, so the receivers may start a new one.
+    if (verdict == TPopupApproach::Verdict::Arrived)
+        emit arrived();
+    else
+        emit abandoned();
+    deleteLater();
+}
+
+void TApproachWatch::Cancel()
+{
+    m_timer.stop();
+    if (current() == this)
+        current() = nullptr;
+    deleteLater();
+}
+
+void TApproachWatch::Abandon()
+{
+    if (!m_timer.isActive())
+        return;
+    Finish(TPopupApproach::Verdict::Abandoned);
+}
