@@ -5,6 +5,8 @@
 #include <QStyle>
 #include <QWidget>
 
+#include <utility>
+
 namespace {
 
 struct Sample
@@ -16,7 +18,7 @@ struct Sample
 // The pointer's way over the circles, newest last, and the clock that stamps it.
 struct Track
 {
-    static constexpr int Size = 8;
+    static constexpr int Size = 32;
     Sample samples[Size];
     int count = 0;
     QElapsedTimer clock;
@@ -36,20 +38,22 @@ QPointer<TApproachWatch> &current()
     return w;
 }
 
-// A hand's way is judged from a stretch of it, not from a pixel's jitter.
-constexpr int MinimumStretch = 4;
+// A hand's way is judged from a stretch of it, not from a pixel's jitter: the newest
+// point far enough back, but none older than a tenth of a second unless no other is left.
+constexpr int StretchMs = 100;
+constexpr int MinimumStretch = 12;
 
-// The point of the track where the pointer's last stretch begins: the newest sample
-// that lies far enough from where it left, or the oldest one.
-std::optional<QPoint> HeadingFrom(QPoint leave)
+// The point of the track where the pointer's last stretch begins.
+std::optional<QPoint> HeadingFrom(QPoint leave, qint64 now)
 {
     Track &t = track();
-    for (int i = t.count - 1; i >= 0; --i)
-        if ((t.samples[i].pos - leave).manhattanLength() >= MinimumStretch)
-            return t.samples[i].pos;
-    if (t.count > 0)
-        return t.samples[0].pos;
-    return std::nullopt;
+    if (t.count == 0)
+        return std::nullopt;
+    int i = t.count - 1;
+    while (i > 0 && now - t.samples[i].ms < StretchMs &&
+           (t.samples[i].pos - leave).manhattanLength() < MinimumStretch)
+        --i;
+    return t.samples[i].pos;
 }
 
 } // namespace
@@ -70,7 +74,7 @@ TApproachWatch *TApproachWatch::Begin(QWidget *popup)
 {
     Track &t = track();
     const QPoint leave = GetCursorPos();
-    const std::optional<QPoint> heading = HeadingFrom(leave);
+    const std::optional<QPoint> heading = HeadingFrom(leave, t.clock.elapsed());
     // The track serves one leave.
     t.count = 0;
     if (!popup || !heading)
@@ -123,6 +127,27 @@ void TApproachWatch::Sample()
     Finish(m_approach.Move(QPointF(GetCursorPos()), track().clock.elapsed()));
 }
 
+bool TApproachWatch::Travelling()
+{
+    if (m_timer.isActive())
+        Sample();
+    return m_timer.isActive();
+}
+
+void TApproachWatch::DeferEnter(QObject *circle, std::function<void()> enter)
+{
+    m_deferred = circle;
+    m_deferredEnter = std::move(enter);
+}
+
+void TApproachWatch::DropEnter(QObject *circle)
+{
+    if (m_deferred == circle) {
+        m_deferred = nullptr;
+        m_deferredEnter = nullptr;
+    }
+}
+
 void TApproachWatch::Finish(TPopupApproach::Verdict verdict)
 {
     if (verdict == TPopupApproach::Verdict::Travelling)
@@ -130,17 +155,22 @@ void TApproachWatch::Finish(TPopupApproach::Verdict verdict)
     m_timer.stop();
     if (current() == this)
         current() = nullptr;
-    // Told after the watch is done, so the receivers may start a new one.
-    if (verdict == TPopupApproach::Verdict::Arrived)
-        emit arrived();
-    else
-        emit abandoned();
     deleteLater();
+    // Told after the watch is done, so the receivers may start a new one.
+    if (verdict == TPopupApproach::Verdict::Arrived) {
+        emit arrived();
+        return;
+    }
+    emit abandoned();
+    // The pointer stopped on a circle it crossed: that circle opens as a hover opens it.
+    if (m_deferred && m_deferredEnter)
+        std::exchange(m_deferredEnter, nullptr)();
 }
 
 void TApproachWatch::Cancel()
 {
     m_timer.stop();
+    m_deferredEnter = nullptr;
     if (current() == this)
         current() = nullptr;
     deleteLater();

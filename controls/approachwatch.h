@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <optional>
+#include <functional>
 
 class QWidget;
 
@@ -36,6 +36,14 @@ public:
 
     QWidget *Popup() const { return m_popup; }
 
+    // Looks at the pointer now; whether it is still on its way.
+    bool Travelling();
+    // A circle the pointer crosses on its way: its enter runs if the way is given up
+    // while the pointer is still on it, and is dropped when the pointer arrives.
+    void DeferEnter(QObject *circle, std::function<void()> enter);
+    // The pointer left that circle again.
+    void DropEnter(QObject *circle);
+
     // The pointer came back onto the circle: the popup stays as it is, nobody is told.
     void Cancel();
     // Ends the watch as if the pointer had given up the way: abandoned() follows.
@@ -53,6 +61,8 @@ private:
     void Finish(TPopupApproach::Verdict verdict);
 
     QPointer<QWidget> m_popup;
+    QPointer<QObject> m_deferred;
+    std::function<void()> m_deferredEnter;
     TPopupApproach m_approach;
     QTimer m_timer;
 };

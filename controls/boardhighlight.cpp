@@ -61,14 +61,8 @@ TBoardHighlight::TBoardHighlight(QWidget *parent)
     });
     // The pointer's way over the circle tells where it heads when it leaves.
     setMouseTracking(true);
-    connect(crossing, &TPointerCrossing::entered, this, [this] {
-        TMessage m(CM_MOUSEENTER, 0, 0);
-        CMMouseEnter(m);
-    });
-    connect(crossing, &TPointerCrossing::left, this, [this] {
-        TMessage m(CM_MOUSELEAVE, 0, 0);
-        CMMouseLeave(m);
-    });
+    connect(crossing, &TPointerCrossing::entered, this, &TBoardHighlight::PointerEntered);
+    connect(crossing, &TPointerCrossing::left, this, &TBoardHighlight::PointerLeft);
     // The rings stay empty until the first paint builds them; the type starts at
     // htOptions, so this applies the htSettings look.
     SetHighlightType(htSettings);

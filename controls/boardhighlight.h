@@ -104,6 +104,9 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
+    // The real pointer crossed the circle's edge.
+    void PointerEntered();
+    void PointerLeft();
     // The pointer moved from the circle into the popup.
     void PinByPointer();
     QPoint PopupPlace(QPoint panelPos, bool withPanel) const;

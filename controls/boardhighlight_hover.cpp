@@ -13,14 +13,50 @@
 
 #include <QPushButton>
 
+namespace {
+
+// Whether the popup the watch keeps belongs to the circle's own group.
+bool KeepsPopupOf(const TApproachWatch *watch, TBoardHighlight *h)
+{
+    auto *popup = qobject_cast<TPopupForm *>(watch->Popup());
+    return popup && THighlightGroup(h).Contains(popup->Highlight);
+}
+
+} // namespace
+
+void TBoardHighlight::PointerEntered()
+{
+    if (TApproachWatch *watch = TApproachWatch::Current()) {
+        // Crossing another circle on the way to a popup, as a hand does, opens nothing
+        // yet: the circle's enter waits until the pointer stops there or gives up the
+        // way, and is dropped if the pointer gets to the popup.
+        if (!KeepsPopupOf(watch, this) && watch->Travelling()) {
+            watch->DeferEnter(this, [this] {
+                TMessage m(CM_MOUSEENTER, 0, 0);
+                CMMouseEnter(m);
+            });
+            return;
+        }
+    }
+    TMessage m(CM_MOUSEENTER, 0, 0);
+    CMMouseEnter(m);
+}
+
+void TBoardHighlight::PointerLeft()
+{
+    if (TApproachWatch *watch = TApproachWatch::Current())
+        watch->DropEnter(this);
+    TMessage m(CM_MOUSELEAVE, 0, 0);
+    CMMouseLeave(m);
+}
+
 void TBoardHighlight::CMMouseEnter(TMessage &Message)
 {
     // A pointer on its way to a popup came back to that popup's circles, which keeps the
-    // popup as it is, or reached another circle, which gives the way up.
+    // popup as it is, or went elsewhere, which gives the way up.
     if (Message.WParam == 0)
         if (TApproachWatch *watch = TApproachWatch::Current()) {
-            auto *popup = qobject_cast<TPopupForm *>(watch->Popup());
-            if (popup && THighlightGroup(this).Contains(popup->Highlight))
+            if (KeepsPopupOf(watch, this))
                 watch->Cancel();
             else
                 watch->Abandon();

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include <QtMath>
+
 namespace {
 
 qreal Cross(QPointF o, QPointF a, QPointF b)
@@ -45,6 +47,8 @@ bool RayMeets(QPointF origin, QPointF dir, const QRectF &r)
     return true;
 }
 
+constexpr int RaysPerSide = 3;
+
 } // namespace
 
 TPopupApproach::TPopupApproach(QPointF heading, QPointF leave, QRectF target, qint64 ms,
@@ -52,15 +56,24 @@ TPopupApproach::TPopupApproach(QPointF heading, QPointF leave, QRectF target, qi
     : m_target(target)
     , m_wide(target.adjusted(-limits.slack, -limits.slack, limits.slack, limits.slack))
     , m_apex(leave)
-    , m_start(ms)
+    , m_deadline(ms + std::max<qint64>(limits.timeoutMs, qint64(Distance(leave, target) /
+                                                                limits.slowestSpeed * 1000)))
     , m_lastProgress(ms)
     , m_nearest(Distance(leave, target))
     , m_limits(limits)
 {
     const QPointF dir = leave - heading;
     const qreal length = std::hypot(dir.x(), dir.y());
-    // Without a stretch of way behind it, nothing says where the pointer is going.
-    if (length < 1 || !RayMeets(leave, dir, m_wide)) {
+    // Without a stretch of way behind it, nothing says where the pointer is going; a
+    // short stretch of whole pixels says it only roughly, hence the spread of rays.
+    bool meets = false;
+    for (int i = -RaysPerSide; i <= RaysPerSide && length >= 1 && !meets; ++i) {
+        const qreal a = qDegreesToRadians(limits.spreadDegrees) * i / RaysPerSide;
+        const QPointF ray(dir.x() * std::cos(a) - dir.y() * std::sin(a),
+                          dir.x() * std::sin(a) + dir.y() * std::cos(a));
+        meets = RayMeets(leave, ray, m_wide);
+    }
+    if (!meets) {
         m_verdict = Verdict::Abandoned;
         return;
     }
@@ -142,7 +155,7 @@ TPopupApproach::Verdict TPopupApproach::Wait(qint64 ms)
 {
     if (m_verdict != Verdict::Travelling)
         return m_verdict;
-    if (ms - m_start >= m_limits.timeoutMs || ms - m_lastProgress >= m_limits.stopMs)
+    if (ms >= m_deadline || ms - m_lastProgress >= m_limits.stopMs)
         m_verdict = Verdict::Abandoned;
     return m_verdict;
 }

@@ -16,14 +16,18 @@ public:
 
     struct Limits
     {
-        // The whole way to the popup.
+        // The whole way to the popup: at least this long, and long enough for the
+        // slowest hand that still counts as moving there.
         int timeoutMs = 1000;
+        qreal slowestSpeed = 250; // pixels a second
         // A pointer that comes no nearer for this long has stopped.
         int stopMs = 200;
         // The triangle and the popup are widened by this much, for a hand's wobble.
         qreal slack = 12;
         // How much farther the pointer may drift than its nearest point so far.
         qreal drift = 6;
+        // How far the last stretch before leaving may point beside the popup.
+        qreal spreadDegrees = 15;
     };
 
     // heading: where the pointer was shortly before it left (any earlier point on its way).
@@ -54,7 +58,7 @@ private:
     QRectF m_target;
     QRectF m_wide;
     QPointF m_apex;
-    qint64 m_start;
+    qint64 m_deadline;
     qint64 m_lastProgress;
     qreal m_nearest;
     Limits m_limits;

@@ -93,7 +93,8 @@ private slots:
         QTest::addColumn<qreal>("speed");
 
         const QList<QPair<QString, qreal>> places{{"right", 84},  {"left", 35},   {"above", 166},
-                                                  {"below", 198}, {"corner", 60}, {"right", 20}};
+                                                  {"below", 198}, {"corner", 60}, {"right", 20},
+                                                  {"above", 450}};
         const QStringList kinds{"straight to the centre", "five steps of 40 px",
                                 "straight away",          "sideways out of the triangle",
                                 "stops halfway",          "turns back halfway"};
@@ -149,7 +150,8 @@ private slots:
             return;
         }
         QCOMPARE(g.verdict, Verdict::Abandoned);
-        QVERIFY2(g.ms <= limits.timeoutMs, qPrintable(QString::number(g.ms)));
+        QVERIFY2(g.ms <= std::max<qreal>(limits.timeoutMs, whole / limits.slowestSpeed * 1000),
+                 qPrintable(QString::number(g.ms)));
     }
 
     // Where the pointer heads when it leaves decides whether the popup may wait at all.
