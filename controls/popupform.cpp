@@ -7,6 +7,7 @@
 #include <platform/pointercrossing.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -167,7 +168,10 @@ void TPopupForm::TakeKeyboard()
         input = m_panel ? static_cast<QWidget *>(m_panel) : DoneButton;
     input->setFocus(Qt::OtherFocusReason);
     // What the user types replaces the value.
-    if (auto *edit = qobject_cast<QLineEdit *>(input))
+    QLineEdit *edit = qobject_cast<QLineEdit *>(input);
+    if (auto *box = qobject_cast<QComboBox *>(input))
+        edit = box->lineEdit();
+    if (edit)
         edit->selectAll();
     // The activation moves between the program's own windows only: while another
     // program has the keyboard, the input waits for the user to click into the window.

@@ -340,9 +340,13 @@ private slots:
         QVERIFY(OwnerOf(h)->Pinned());
         QTRY_VERIFY(popup->isActiveWindow());
         QTRY_COMPARE(QApplication::focusWidget(), m_form->Component<QWidget>(input));
+        // What the user types replaces the value.
         if (circle == QLatin1String("BaseHighlight")) {
             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2E8"));
             QCOMPARE(m_form->BaseEdit->text(), QStringLiteral("2E8"));
+        } else if (circle == QLatin1String("IRQHighlight")) {
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("IRQ5"));
+            QCOMPARE(m_form->IRQBox->currentText(), QStringLiteral("IRQ5"));
         }
     }
 
