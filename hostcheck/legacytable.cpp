@@ -93,3 +93,21 @@ QString IrqNote(int irq)
 }
 
 } // namespace hostcheck
+
+namespace hostcheck {
+
+CheckLine IoWindowLine(const HostReport &report, quint32 base)
+{
+    const quint32 last = base + kCardWindowSize - 1;
+    const Verdict v = CheckIoWindow(report, base, last);
+    return {QStringLiteral("I/O %1: %2").arg(RangeText(base, last), v.Text()), IoNote(base, last),
+            v.state};
+}
+
+CheckLine IrqLine(const HostReport &report, int irq)
+{
+    const Verdict v = CheckIrq(report, irq);
+    return {QStringLiteral("IRQ %1: %2").arg(irq).arg(v.Text()), IrqNote(irq), v.state};
+}
+
+} // namespace hostcheck

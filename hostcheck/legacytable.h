@@ -16,3 +16,20 @@ QString IoNote(quint32 first, quint32 last);
 QString IrqNote(int irq);
 
 } // namespace hostcheck
+
+namespace hostcheck {
+
+struct HostReport;
+
+// One resource's line as the program prints it ("I/O 2E0-2FF: free", "IRQ 5: in use by
+// lp") with its note from the classic assignments.
+struct CheckLine
+{
+    QString verdict;
+    QString note;
+    int state = 0; // a Verdict::State
+};
+CheckLine IoWindowLine(const HostReport &report, quint32 base);
+CheckLine IrqLine(const HostReport &report, int irq);
+
+} // namespace hostcheck
