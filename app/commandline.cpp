@@ -1,4 +1,5 @@
 #include <app/commandline.h>
+#include <app/resourcecommand.h>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -49,8 +50,24 @@ std::optional<int> HandleCommandLine(const QStringList &arguments, QTextStream &
                                   QStringLiteral("Shows this help."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Shows the program's version."));
+    const QCommandLineOption check(
+        QStringLiteral("check-resources"),
+        QStringLiteral("Checks the card's I/O window (the base address and the 31 addresses "
+                       "after it) and IRQ against what this computer reports, prints a "
+                       "verdict line for each and exits: 0 when all are free, 1 when one is "
+                       "in use, 3 when one is unknown. Opens no window and no device."));
+    const QCommandLineOption address(QStringLiteral("address"),
+                                     QStringLiteral("The card's base address, in hexadecimal "
+                                                    "(with --check-resources)."),
+                                     QStringLiteral("hex"));
+    const QCommandLineOption irq(QStringLiteral("irq"),
+                                 QStringLiteral("The card's IRQ level (with --check-resources)."),
+                                 QStringLiteral("n"));
     parser.addOption(help);
     parser.addOption(version);
+    parser.addOption(check);
+    parser.addOption(address);
+    parser.addOption(irq);
     for (const QtOption &o : kQtOptions) {
         QCommandLineOption option(QLatin1String(o.name));
         if (o.valueName)
@@ -65,6 +82,10 @@ std::optional<int> HandleCommandLine(const QStringList &arguments, QTextStream &
     else if (!parser.positionalArguments().isEmpty())
         error = QStringLiteral("Unexpected argument '%1'.")
                     .arg(parser.positionalArguments().constFirst());
+    else if (parser.isSet(check) && !parser.isSet(address))
+        error = QStringLiteral("--check-resources needs --address.");
+    else if (!parser.isSet(check) && (parser.isSet(address) || parser.isSet(irq)))
+        error = QStringLiteral("--address and --irq belong to --check-resources.");
     if (!error.isEmpty()) {
         err << QCoreApplication::applicationName() << ": " << error << '\n' << helpText(parser);
         err.flush();
@@ -81,6 +102,10 @@ std::optional<int> HandleCommandLine(const QStringList &arguments, QTextStream &
         out.flush();
         return 0;
     }
+    if (parser.isSet(check))
+        return RunResourceCheck(
+            parser.value(address),
+            parser.isSet(irq) ? std::optional<QString>(parser.value(irq)) : std::nullopt, out, err);
     return std::nullopt;
 }
 

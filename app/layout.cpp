@@ -153,6 +153,7 @@ struct MenuSpec
 
 const MenuSpec kMenu[] = {
     {"", "File1", "&File", nullptr},
+    {"File1", "SettingsSummary1", "Settings &Summary...", &TMainForm::SettingsSummary1Click},
     {"File1", "Exit2", "&Exit", &TMainForm::Exit2Click},
     {"", "Help1", "&Help", nullptr},
     {"Help1", "Howtousethisprogram1", "H&ow to use this program",
@@ -321,6 +322,7 @@ void TMainForm::BuildLayout()
     fields(B485, "B485");
     fields(B485Box, "B485Box");
     fields(File1, "File1");
+    fields(SettingsSummary1, "SettingsSummary1");
     fields(Exit2, "Exit2");
     fields(Help1, "Help1");
     fields(Howtousethisprogram1, "Howtousethisprogram1");

@@ -1,4 +1,5 @@
 #include <app/mainform.h>
+#include <app/settingssummary.h>
 #include <platform/application.h>
 #include <platform/fonts.h>
 #include <supporter/helpform.h>
@@ -24,6 +25,7 @@ TMainForm::TMainForm(QWidget *parent)
     setGeometry(117, 84, 812, 612);
 
     BuildLayout();
+    InstallResourceHints(this);
     FormCreate(this);
 }
 
@@ -59,6 +61,16 @@ void TMainForm::TechnicalSupport1Click(QObject *)
 {
     if (TForm *f = SetSup->TechForm())
         f->SetVisible(true);
+}
+
+void TMainForm::SettingsSummary1Click(QObject *)
+{
+    if (!m_summary)
+        m_summary = new TSettingsSummaryForm(this);
+    m_summary->Refresh();
+    m_summary->show();
+    m_summary->raise();
+    m_summary->activateWindow();
 }
 
 void TMainForm::Exit2Click(QObject *)

@@ -18,6 +18,7 @@ class QMenuBar;
 class TBoardHighlight;
 class TBoardImage;
 class TRadioPanel;
+class TSettingsSummaryForm;
 class TSetupSupporter;
 class TTwoJumper;
 
@@ -62,6 +63,7 @@ public:
     TComboBox *B485Box = nullptr;
     QMenuBar *MainMenu1 = nullptr;
     QMenu *File1 = nullptr;
+    QAction *SettingsSummary1 = nullptr;
     QAction *Exit2 = nullptr;
     QMenu *Help1 = nullptr;
     QAction *Howtousethisprogram1 = nullptr;
@@ -99,6 +101,9 @@ public:
     void BaseEditChange(QObject *Sender);
     // Given in code to the address jumpers.
     void BaseJumperClick(QObject *Sender);
+    // Shows the one settings summary window, made at the first call.
+    void SettingsSummary1Click(QObject *Sender);
+    TSettingsSummaryForm *SummaryForm() const { return m_summary; }
 
     Q_DISABLE_COPY_MOVE(TMainForm)
 
@@ -114,4 +119,5 @@ private:
     bool m_irqEntered = false;
     bool m_a485Entered = false;
     bool m_b485Entered = false;
+    TSettingsSummaryForm *m_summary = nullptr;
 };

@@ -5,8 +5,8 @@
 #include <app/commandline.h>
 
 #include <QIcon>
-#include <QTextStream>
 #include <QTest>
+#include <QTextStream>
 
 class TestProgram : public QObject
 {
@@ -43,6 +43,18 @@ private slots:
         QTest::newRow("Qt's options")
             << QStringList{"-platform", "offscreen", "-style", "fusion", "-reverse"} << -1
             << QString() << QString();
+        QTest::newRow("check without an address")
+            << QStringList{"--check-resources"} << 2 << QString()
+            << "card-setup: --check-resources needs --address.\n" + usage;
+        QTest::newRow("address without the check")
+            << QStringList{"--address", "300", "--irq", "5"} << 2 << QString()
+            << "card-setup: --address and --irq belong to --check-resources.\n" + usage;
+        QTest::newRow("check with a bad address")
+            << QStringList{"--check-resources", "--address", "0x"} << 2 << QString()
+            << "card-setup: --address wants a hexadecimal I/O address such as 2E8, not '0x'.";
+        QTest::newRow("check with an IRQ the card lacks")
+            << QStringList{"--check-resources", "--address", "300", "--irq", "13"} << 2 << QString()
+            << "card-setup: --irq wants one of the card's IRQ levels";
         QTest::newRow("Qt's option without its value")
             << QStringList{"-platform"} << 2 << QString() << QStringLiteral("platform");
     }
@@ -75,6 +87,9 @@ private slots:
         HandleCommandLine({QStringLiteral("card-setup"), QStringLiteral("--help")}, out, err);
         QVERIFY(outText.contains(QLatin1String("-h, --help")));
         QVERIFY(outText.contains(QLatin1String("-v, --version")));
+        QVERIFY(outText.contains(QLatin1String("--check-resources")));
+        QVERIFY(outText.contains(QLatin1String("--address <hex>")));
+        QVERIFY(outText.contains(QLatin1String("--irq <n>")));
         QVERIFY(!outText.contains(QLatin1String("platform")));
         QVERIFY(!outText.contains(QLatin1String("<executable_name>")));
     }

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# card-setup --check-resources on the real kernel, as root and as an unprivileged user,
+# with no window system at all. Arguments: the program.
+set -euo pipefail
+program=$1
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# No display, and a window system that cannot start: the check must not need one.
+run() { env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$@"; }
+as_nobody=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+
+expect() { # expected-status expected-text command...
+    local status=0 want=$1 text=$2 out
+    shift 2
+    out=$(run "$@" 2>&1) || status=$?
+    [ "$status" -eq "$want" ] || fail "$* exited $status, not $want: $out"
+    grep -qF -- "$text" <<<"$out" || fail "$* printed no '$text': $out"
+}
+
+expect 2 "--address wants a hexadecimal I/O address" "$program" --check-resources --address 3x0
+expect 2 "--irq wants one of the card's IRQ levels" "$program" --check-resources --address 300 --irq 2
+expect 2 "--check-resources needs --address" "$program" --check-resources
+expect 2 "belong to --check-resources" "$program" --address 300
+
+if [ "$(id -u)" -ne 0 ]; then
+    echo "SKIP: the comparison of root and an unprivileged user needs root"
+    exit 77
+fi
+
+# A serial port that sysfs shows with a UART: its window is in use for everyone.
+port_tty=
+for dir in /sys/class/tty/ttyS*; do
+    [ -r "$dir/type" ] || continue
+    [ "$(cat "$dir/type")" != 0 ] || continue
+    p=$(($(cat "$dir/port")))
+    if [ "$p" -ge 256 ] && [ "$p" -le 1023 ]; then
+        port_tty=$(basename "$dir")
+        port_base=$(printf '%X' $((p & 0x3E0)))
+        break
+    fi
+done
+if [ -n "$port_tty" ]; then
+    expect 1 "in use by serial ($port_tty)" "$program" --check-resources --address "$port_base"
+    expect 1 "in use by serial ($port_tty)" "${as_nobody[@]}" "$program" --check-resources \
+        --address "$port_base"
+else
+    echo "no serial port with a UART in sysfs: that part is left out"
+fi
+
+# A window that nothing in /proc/ioports (read as root) nor sysfs touches: free for root,
+# unknown for the user who sees no addresses.
+firsts=() lasts=()
+while IFS= read -r line; do
+    range=${line%%:*}
+    name=${line#*: }
+    [[ $range == *-* && $name != "PCI Bus"* ]] || continue
+    range=${range// /}
+    firsts+=($((16#${range%-*}))) lasts+=($((16#${range#*-})))
+done </proc/ioports
+for dir in /sys/class/tty/ttyS*; do
+    [ "$(cat "$dir/type" 2>/dev/null || echo 0)" != 0 ] || continue
+    p=$(($(cat "$dir/port")))
+    firsts+=("$p") lasts+=($((p + 7)))
+done
+free_base=
+for ((base = 0x100; base <= 0x3E0; base += 0x20)); do
+    used=0
+    for i in "${!firsts[@]}"; do
+        if [ "${firsts[$i]}" -le $((base + 31)) ] && [ "$base" -le "${lasts[$i]}" ]; then
+            used=1
+            break
+        fi
+    done
+    if [ "$used" -eq 0 ]; then
+        free_base=$(printf '%X' "$base")
+        break
+    fi
+done
+[ -n "$free_base" ] || fail "no window between 100 and 3E0 is free here"
+expect 0 "I/O $free_base-" "$program" --check-resources --address "$free_base"
+expect 0 ": free" "$program" --check-resources --address "$free_base"
+expect 3 "unknown (/proc/ioports shows its addresses to root only)" \
+    "${as_nobody[@]}" "$program" --check-resources --address "$free_base"
+echo "PASS (port ${port_tty:-none}, free window $free_base)"
