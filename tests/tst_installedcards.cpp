@@ -126,6 +126,8 @@ void TestInstalledCards::scan_data()
     }
     QTest::newRow("NumDevices 100 with 64 records")
         << "cards_many.reg" << false << all << lines.join(QLatin1Char('\n')) << found;
+    QTest::newRow("NumDevices 100 with 65 records: the first 64")
+        << "cards_toomany.reg" << false << all << lines.join(QLatin1Char('\n')) << found;
 }
 
 void TestInstalledCards::scan()
@@ -190,7 +192,8 @@ void TestInstalledCards::storedValueRefused_data()
     QTest::newRow("longer than the count's records") << "cards_long.reg";
     QTest::newRow("string type") << "cards_string.reg";
     QTest::newRow("integer type") << "cards_dword.reg";
-    QTest::newRow("count 100 with 65 records: more than the table holds") << "cards_toomany.reg";
+    QTest::newRow("count 65 with 66 records: longer than the count's records")
+        << "cards_toomany_long.reg";
 }
 
 void TestInstalledCards::storedValueRefused()
