@@ -5,6 +5,7 @@
 #include <platform/stdctrls.h>
 
 #include <QList>
+#include <QTimer>
 
 #include <array>
 
@@ -100,13 +101,23 @@ public:
     // Given in code to the address jumpers.
     void BaseJumperClick(QObject *Sender);
 
+    // Fits the whole window, frame included, into the desktop's work area: where the
+    // window goes when it is not maximized.
+    void AlignToWorkArea();
+
     Q_DISABLE_COPY_MOVE(TMainForm)
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    void changeEvent(QEvent *e) override;
+    void moveEvent(QMoveEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
     // Creates every component of the layout and binds its events; in layout.cpp.
     void BuildLayout();
     void NameForAccessibility();
+    bool IsNormal() const;
+
+    QTimer m_alignAfterRestore;
 };

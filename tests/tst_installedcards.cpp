@@ -321,7 +321,10 @@ void TestInstalledCards::installedCardsWindow()
 
     QCOMPARE(form->objectName(), QStringLiteral("PCIForm"));
     QCOMPARE(form->parent(), host.form.get());
-    QVERIFY(form->windowFlags() & Qt::WindowStaysOnTopHint);
+    // Above the main window only: transient for it, not above every program.
+    QVERIFY(form->StaysOnTop());
+    QVERIFY(!(form->windowFlags() & Qt::WindowStaysOnTopHint));
+    QVERIFY(form->windowFlags() & Qt::WindowMinMaxButtonsHint);
     QCOMPARE(form->Position(), TPosition::poDefaultPosOnly);
     QVERIFY(form->PCIMemo->isReadOnly());
     QCOMPARE(QFontInfo(form->PCIMemo->font()).family(), QStringLiteral("Liberation Sans"));
@@ -359,7 +362,10 @@ void TestInstalledCards::technicalSupportWindow()
     QCOMPARE(form->Caption(), QStringLiteral("Technical Support"));
     QCOMPARE(form->parent(), host.form.get());
     QVERIFY(!form->isVisible());
-    QVERIFY(form->windowFlags() & Qt::WindowStaysOnTopHint);
+    // Above the main window only: transient for it, not above every program.
+    QVERIFY(form->StaysOnTop());
+    QVERIFY(!(form->windowFlags() & Qt::WindowStaysOnTopHint));
+    QVERIFY(form->windowFlags() & Qt::WindowMinMaxButtonsHint);
     QCOMPARE(form->Position(), TPosition::poDefaultPosOnly);
     QVERIFY(form->TechMemo->isReadOnly());
     QCOMPARE(form->TechMemo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
