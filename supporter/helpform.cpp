@@ -34,6 +34,7 @@ THelpForm::THelpForm(QWidget *owner, const THelpTexts &texts, int screenHeight)
 
     HelpRich = new QTextEdit(area);
     HelpRich->setObjectName(QStringLiteral("HelpRich"));
+    HelpRich->setAccessibleName(QStringLiteral("Help"));
     HelpRich->setGeometry(0, 24, 305, 73);
     HelpRich->setReadOnly(true);
     HelpRich->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
