@@ -1,5 +1,6 @@
 #include <app/appinfo.h>
 #include <app/commandline.h>
+#include <app/displaychoice.h>
 #include <app/mainform.h>
 #include <app/startup.h>
 #include <platform/application.h>
@@ -13,8 +14,11 @@ int main(int argc, char **argv)
     // Help, the version and errors are answered before any window system is reached.
     if (const std::optional<int> exitCode = HandleCommandLine(argc, argv))
         return *exitCode;
+    if (const std::optional<int> exitCode = PrepareDisplay(argc, argv))
+        return *exitCode;
 
     TApplication app(argc, argv);
+    NoteDisplayLimits();
     const std::unique_ptr<TMainForm> form = StartMainWindow(app);
     return app.exec();
 }

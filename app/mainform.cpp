@@ -9,6 +9,16 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QWindowStateChangeEvent>
+
+namespace {
+// How long the window's place and frame stay unchanged before a restored window is
+// aligned.
+constexpr int AlignSettleTime = 80;
+} // namespace
 
 TMainForm::TMainForm(QWidget *parent)
     : TForm(parent)
@@ -23,6 +33,12 @@ TMainForm::TMainForm(QWidget *parent)
     f.setPixelSize(11);
     setFont(f);
     setGeometry(117, 84, 812, 612);
+    m_alignAfterRestore.setSingleShot(true);
+    m_alignAfterRestore.setInterval(AlignSettleTime);
+    connect(&m_alignAfterRestore, &QTimer::timeout, this, [this] {
+        if (IsNormal())
+            AlignToWorkArea();
+    });
 
     BuildLayout();
     InstallResourceHints(this);
@@ -83,4 +99,43 @@ void TMainForm::closeEvent(QCloseEvent *e)
     e->accept();
     // Closing the main window ends the program at once.
     QCoreApplication::quit();
+}
+
+bool TMainForm::IsNormal() const
+{
+    return !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+}
+
+void TMainForm::AlignToWorkArea()
+{
+    const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (s)
+        setGeometry(s->availableGeometry().marginsRemoved(FrameMargins()));
+}
+
+void TMainForm::changeEvent(QEvent *e)
+{
+    TForm::changeEvent(e);
+    if (e->type() != QEvent::WindowStateChange)
+        return;
+    const Qt::WindowStates was = static_cast<QWindowStateChangeEvent *>(e)->oldState();
+    // Restored from maximized: the window manager puts back the size the window was first
+    // given, before its frame was known. The restored size and frame arrive as separate
+    // events after this one; the window is aligned once they have settled.
+    if ((was & Qt::WindowMaximized) && IsNormal())
+        m_alignAfterRestore.start();
+}
+
+void TMainForm::moveEvent(QMoveEvent *e)
+{
+    TForm::moveEvent(e);
+    if (m_alignAfterRestore.isActive())
+        m_alignAfterRestore.start();
+}
+
+void TMainForm::resizeEvent(QResizeEvent *e)
+{
+    TForm::resizeEvent(e);
+    if (m_alignAfterRestore.isActive())
+        m_alignAfterRestore.start();
 }

@@ -5,6 +5,7 @@
 #include <platform/stdctrls.h>
 
 #include <QList>
+#include <QTimer>
 
 #include <array>
 
@@ -105,15 +106,25 @@ public:
     void SettingsSummary1Click(QObject *Sender);
     TSettingsSummaryForm *SummaryForm() const { return m_summary; }
 
+    // Fits the whole window, frame included, into the desktop's work area: where the
+    // window goes when it is not maximized.
+    void AlignToWorkArea();
+
     Q_DISABLE_COPY_MOVE(TMainForm)
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    void changeEvent(QEvent *e) override;
+    void moveEvent(QMoveEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
     // Creates every component of the layout and binds its events; in layout.cpp.
     void BuildLayout();
     void NameForAccessibility();
+    bool IsNormal() const;
+
+    QTimer m_alignAfterRestore;
 
     // The panels that start the user off with a value have been entered once.
     bool m_irqEntered = false;

@@ -3,16 +3,12 @@
 #include <app/startup.h>
 #include <platform/application.h>
 
-#include <QGuiApplication>
-#include <QScreen>
-
 std::unique_ptr<TMainForm> StartMainWindow(TApplication &app)
 {
     auto form = std::make_unique<TMainForm>();
     TScreen::SetMainForm(form.get());
     // The window is aligned to the desktop's work area and maximized.
-    if (const QScreen *s = QGuiApplication::primaryScreen())
-        form->setGeometry(s->availableGeometry());
+    form->AlignToWorkArea();
     form->showMaximized();
     // Reading the icon (the icon theme, the image readers) is work the first frame need
     // not wait for; the windows the supporter builds at the same moment get it from the

@@ -91,6 +91,7 @@ TMenuItem *THighlightMenu::AddItem(const QString &title, const QString &menuName
 
     auto *group = new QMenu(caption, owner);
     group->setObjectName(UniqueName(owner, TBoardHighlight::StripAmpersands(caption)));
+    ShowMarksOnlyWhenChecked(group);
     const QStringList after = GroupsAfter(m_type);
     QAction *before = nullptr;
     for (QAction *a : top) {

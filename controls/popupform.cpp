@@ -139,6 +139,7 @@ void TPopupForm::CreateControls()
 
     StatusMemo = new QPlainTextEdit(area);
     StatusMemo->setObjectName(QStringLiteral("StatusMemo"));
+    StatusMemo->setAccessibleName(QStringLiteral("Explanation"));
     StatusMemo->setReadOnly(true);
     StatusMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     StatusMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -73,7 +73,8 @@ void TRadioPanel::SelectJumper(TTwoJumper *J)
 
 void TRadioPanel::jumperToggledByClick(TTwoJumper *J)
 {
-    if (m_radioEnabled)
+    // Only a panel of exactly this class runs the radio pass for its jumpers.
+    if (m_radioEnabled && IsExactly<TRadioPanel>(this))
         SelectJumper(J);
 }
 

@@ -79,6 +79,14 @@ QSize TForm::frameExtra() const
     return frameSeen(IsTool(this));
 }
 
+QMargins TForm::FrameMargins() const
+{
+    const QRect fg = frameGeometry();
+    const QRect g = geometry();
+    return QMargins(g.left() - fg.left(), g.top() - fg.top(), fg.right() - g.right(),
+                    fg.bottom() - g.bottom());
+}
+
 void TForm::WatchFrame()
 {
     const QSize real = FrameNow();
@@ -178,7 +186,19 @@ void TForm::SetHeight(int h)
 
 void TForm::SetStayOnTop(bool onTop)
 {
-    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    // Above this program's windows, not above every program: a window of the dialog kind
+    // is transient for its owner's window, kept above it and minimised and restored with
+    // it. It keeps the ordinary window's buttons.
+    if (onTop)
+        setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                       Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    else
+        setWindowFlags(Qt::Window);
+}
+
+bool TForm::StaysOnTop() const
+{
+    return windowType() == Qt::Dialog;
 }
 
 void TForm::Show()

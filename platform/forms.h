@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QMargins>
 #include <QPointer>
 #include <QSize>
 #include <QTimer>
@@ -45,7 +46,10 @@ public:
     void SetLeft(int x) { move(x, Top()); }
     void SetTop(int y) { move(Left(), y); }
 
+    // Keeps the window above its owner's window (the program's other windows), not above
+    // other programs.
     void SetStayOnTop(bool onTop);
+    bool StaysOnTop() const;
     void SetPosition(TPosition p) { m_position = p; }
     TPosition Position() const { return m_position; }
 
@@ -65,6 +69,9 @@ public:
     // The frame around the client area. Before the window system has framed this window,
     // the frame that it gave the program's last window of the same kind.
     QSize frameExtra() const;
+    // The frame's width on each side as the window system reports it now (none before it
+    // framed the window, and none without a window manager).
+    QMargins FrameMargins() const;
 
     Q_DISABLE_COPY_MOVE(TForm)
 

@@ -2,6 +2,8 @@
 
 #include <QAction>
 
+class QMenu;
+
 // A checkable menu entry whose check mark only the program changes: choosing it does not
 // toggle the mark, so the click handler sees the state from before the click.
 class TMenuItem : public QAction
@@ -28,3 +30,7 @@ private:
 
     bool m_checked = false;
 };
+
+// Draws the menu's check boxes only for checked entries: an entry not checked shows no
+// empty box, while it stays checkable for accessibility clients.
+void ShowMarksOnlyWhenChecked(QMenu *menu);

@@ -58,6 +58,9 @@ public:
     // and returns 0; a value of those types or longer than bufSize throws
     // "Invalid data type for '<name>'". Bytes past the value are left as they were.
     int ReadBinaryData(const QString &name, void *buffer, int bufSize);
+    // The same for a value that may be up to allowedSize bytes long, of which only the
+    // first bufSize bytes are copied. Returns the number of bytes copied.
+    int ReadBinaryPrefix(const QString &name, void *buffer, int bufSize, qint64 allowedSize);
     bool ValueExists(const QString &name);
 
 private:

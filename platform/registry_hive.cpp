@@ -102,13 +102,18 @@ int TRegistry::ReadInteger(const QString &name)
 
 int TRegistry::ReadBinaryData(const QString &name, void *buffer, int bufSize)
 {
+    return ReadBinaryPrefix(name, buffer, bufSize, bufSize);
+}
+
+int TRegistry::ReadBinaryPrefix(const QString &name, void *buffer, int bufSize, qint64 allowedSize)
+{
     const HiveValue *value = d->open ? d->key.value(name) : nullptr;
     if (!value)
         return 0;
     if (value->type == HiveString || value->type == HiveExpandString || value->type == HiveDword ||
-        value->data.size() > qMax(bufSize, 0))
+        qint64(value->data.size()) > qMax<qint64>(allowedSize, 0))
         throwInvalidType(name);
-    const int size = int(value->data.size());
+    const int size = int(qMin<qint64>(value->data.size(), qMax(bufSize, 0)));
     if (size > 0)
         std::memcpy(buffer, value->data.constData(), size_t(size));
     return size;

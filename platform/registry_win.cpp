@@ -5,6 +5,9 @@
 #include <platform/errors.h>
 #include <platform/hivepath.h>
 
+#include <cstring>
+#include <vector>
+
 // Windows: the real registry, opened for reading only.
 
 namespace {
@@ -94,6 +97,11 @@ int TRegistry::ReadInteger(const QString &name)
 
 int TRegistry::ReadBinaryData(const QString &name, void *buffer, int bufSize)
 {
+    return ReadBinaryPrefix(name, buffer, bufSize, bufSize);
+}
+
+int TRegistry::ReadBinaryPrefix(const QString &name, void *buffer, int bufSize, qint64 allowedSize)
+{
     if (!d->key)
         return 0;
     DWORD type = REG_NONE;
@@ -101,19 +109,22 @@ int TRegistry::ReadBinaryData(const QString &name, void *buffer, int bufSize)
     if (RegQueryValueExW(d->key, wide(name), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
         return 0;
     if (type == REG_SZ || type == REG_EXPAND_SZ || type == REG_DWORD ||
-        size > DWORD(qMax(bufSize, 0)))
+        qint64(size) > qMax<qint64>(allowedSize, 0))
         throwInvalidType(name);
-    if (size == 0)
+    if (size == 0 || bufSize <= 0)
         return 0;
-    // The value may have changed since it was measured; never write past bufSize.
-    size = DWORD(bufSize);
-    const LONG result =
-        RegQueryValueExW(d->key, wide(name), nullptr, &type, static_cast<LPBYTE>(buffer), &size);
+    // The registry copies a value only whole; the measured size is within allowedSize.
+    std::vector<BYTE> whole(size);
+    DWORD got = size;
+    const LONG result = RegQueryValueExW(d->key, wide(name), nullptr, &type, whole.data(), &got);
+    // The value may have grown since it was measured.
     if (result == ERROR_MORE_DATA)
         throwInvalidType(name);
     if (result != ERROR_SUCCESS)
         return 0;
-    return int(size);
+    const int copied = int(qMin<DWORD>(got, DWORD(bufSize)));
+    std::memcpy(buffer, whole.data(), size_t(copied));
+    return copied;
 }
 
 bool TRegistry::ValueExists(const QString &name)

@@ -19,9 +19,12 @@ void ReadPCIRecords(TPCIRecordTable &table)
         table.NumDevices = 0;
     }
     table.Count = qBound(0, table.NumDevices, TPCIRecordTable::Capacity);
+    // The stored table may hold as many records as the count says; the records past the
+    // table's room are neither read nor listed.
     if (table.Count > 0)
-        reg.ReadBinaryData(QStringLiteral("PCICommonConfig"), table.Records,
-                           table.Count * int(sizeof(PCI_COMMON_CONFIG)));
+        reg.ReadBinaryPrefix(QStringLiteral("PCICommonConfig"), table.Records,
+                             table.Count * int(sizeof(PCI_COMMON_CONFIG)),
+                             qint64(table.NumDevices) * qint64(sizeof(PCI_COMMON_CONFIG)));
     reg.CloseKey();
 }
 

@@ -13,8 +13,8 @@ constexpr quint16 MakerVendorID = 0x7A3C;
 extern const QString DriverParametersKey;
 
 // The driver's records as read from the registry. The table holds at most 64 records;
-// a larger count is cut to 64, so no count from the registry decides how much is
-// read or allocated.
+// of a larger count only the first 64 are read and listed, so no count from the registry
+// decides how much is copied or allocated.
 struct TPCIRecordTable
 {
     static constexpr int Capacity = 64;
@@ -28,7 +28,8 @@ struct TPCIRecordTable
 
 // Reads "NumDevices" and "PCICommonConfig" from the driver's key under the local
 // machine. A missing key or count gives no records. A stored table of the wrong type,
-// or longer than the count's records, throws ERegistryException.
+// or longer than the count's records (even past the first 64), throws
+// ERegistryException.
 void ReadPCIRecords(TPCIRecordTable &table);
 
 using TCardString = std::function<QString(PPCI_COMMON_CONFIG PCC)>;

@@ -34,6 +34,7 @@ THelpForm::THelpForm(QWidget *owner, const THelpTexts &texts, int screenHeight)
 
     HelpRich = new QTextEdit(area);
     HelpRich->setObjectName(QStringLiteral("HelpRich"));
+    HelpRich->setAccessibleName(QStringLiteral("Help"));
     HelpRich->setGeometry(0, 24, 305, 73);
     HelpRich->setReadOnly(true);
     HelpRich->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -91,6 +92,14 @@ void THelpForm::StartButtonClick(QObject *)
     TForm *mainForm = TScreen::MainForm();
     if (!mainForm)
         return;
+    // The popup that Start opens belongs to the main window; a minimised main window
+    // would keep it out of sight.
+    if (mainForm->isMinimized()) {
+        mainForm->setWindowState((mainForm->windowState() & ~Qt::WindowMinimized) |
+                                 Qt::WindowActive);
+        mainForm->raise();
+        mainForm->activateWindow();
+    }
     // Unlike the class tests elsewhere, a class derived from the board image is
     // accepted here.
     for (QObject *child : mainForm->client()->children()) {

@@ -11,13 +11,17 @@
 #include <platform/messages.h>
 #include <platform/platformtesting.h>
 #include <platform/stdctrls.h>
+#include <supporter/helpform.h>
+#include <supporter/setupsupporter.h>
 
 #include <QAccessible>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextEdit>
 
 namespace {
 
@@ -55,6 +59,7 @@ private slots:
     void arrowsMoveAmongThePanelsJumpers_data();
     void arrowsMoveAmongThePanelsJumpers();
     void focusMarkOnlyWithKeyboardFocus();
+    void textsAreNamed();
 
 private:
     QWidget *named(const QString &name) const
@@ -279,6 +284,25 @@ void TestAccessibility::listsReactToEveryTextChange()
     for (int k = 0; k <= 10; ++k)
         QCOMPARE(m_form->IRQJumpers[k]->Closed(), k == closed);
     QCOMPARE(m_form->IRQBox->ItemIndex(), closed < 0 ? -1 : closed + 1);
+}
+
+// The explanation of every popup and the Help text carry the names a screen-reader user
+// hears.
+void TestAccessibility::textsAreNamed()
+{
+    for (TBoardHighlight *h : {m_form->BaseHighlight, m_form->A485Highlight}) {
+        TPopupForm *popup = openPinned(h);
+        QVERIFY(popup);
+        QAccessibleInterface *memo = Iface(popup->StatusMemo);
+        QCOMPARE(memo->text(QAccessible::Name), QStringLiteral("Explanation"));
+        QVERIFY(memo->state().readOnly);
+    }
+    // The supporter builds its windows for the application's main window.
+    TScreen::SetMainForm(m_form);
+    m_form->SetSup->BuildWindows();
+    TScreen::SetMainForm(nullptr);
+    QAccessibleInterface *help = Iface(m_form->SetSup->HelpForm()->HelpRich);
+    QCOMPARE(help->text(QAccessible::Name), QStringLiteral("Help"));
 }
 
 void TestAccessibility::settingsItemsTellTheirMark()

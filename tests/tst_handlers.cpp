@@ -41,6 +41,13 @@ public:
     using TCheckBox::TCheckBox;
 };
 
+// The same without a meta-object of its own: it still reports the base class's.
+class TMyPlainCheckBox : public TCheckBox
+{
+public:
+    using TCheckBox::TCheckBox;
+};
+
 } // namespace
 
 class TestHandlers : public QObject
@@ -408,6 +415,9 @@ private slots:
         TMyCheckBox derived;
         derived.setTag(3);
         f.FilterCheckClick(&derived);
+        TMyPlainCheckBox plainDerived;
+        plainDerived.setTag(3);
+        f.FilterCheckClick(&plainDerived);
         f.FilterCheckClick(nullptr);
         f.TwoJumperClick(nullptr);
         QVERIFY(unchanged());

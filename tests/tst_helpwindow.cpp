@@ -1,10 +1,14 @@
 #include "supporterhost.h"
+#include <app/mainform.h>
+#include <controls/boardhighlight.h>
 #include <controls/boardimage.h>
+#include <controls/popupform.h>
 #include <platform/errors.h>
 #include <platform/messages.h>
 #include <platform/platformtesting.h>
 #include <supporter/helpform.h>
 #include <supporter/supportertesting.h>
+#include <supporter/techform.h>
 
 #include <QFontDatabase>
 #include <QLabel>
@@ -13,6 +17,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QWindow>
 
 namespace {
 
@@ -90,6 +95,8 @@ private slots:
     void startButton_data();
     void startButton();
     void timerRefused();
+    void ownedByTheMainWindow();
+    void startRestoresMinimisedMainWindow();
     void opensAtFirstLine_data();
     void opensAtFirstLine();
 };
@@ -207,7 +214,10 @@ void TestHelpWindow::windowAndControls()
     QCOMPARE(form->objectName(), QStringLiteral("HelpForm"));
     QCOMPARE(form->Caption(), QStringLiteral("Help"));
     QCOMPARE(form->parent(), host.form.get());
-    QVERIFY(form->windowFlags() & Qt::WindowStaysOnTopHint);
+    // Above the main window only: transient for it, not above every program.
+    QVERIFY(form->StaysOnTop());
+    QVERIFY(!(form->windowFlags() & Qt::WindowStaysOnTopHint));
+    QVERIFY(form->windowFlags() & Qt::WindowMinMaxButtonsHint);
     QCOMPARE(form->Position(), TPosition::poMainFormCenter);
     QVERIFY(!form->isVisible());
 
@@ -397,6 +407,61 @@ void TestHelpWindow::timerRefused()
     QCOMPARE(host.sup->HeaderLabel()->text(), QStringLiteral("KV-DUO-A Series Setup Program"));
     QVERIFY(host.sup->HelpPending());
     QVERIFY(!host.sup->TimerWindow()->isActive());
+}
+
+// Help and Technical Support belong to the main window: transient for it, so they are
+// kept above it and minimised with it, instead of floating above every program.
+void TestHelpWindow::ownedByTheMainWindow()
+{
+    TTestHost host;
+    host.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(host.form.get()));
+    host.sup->BuildWindows();
+    for (TForm *w :
+         {static_cast<TForm *>(host.sup->HelpForm()), static_cast<TForm *>(host.sup->TechForm())}) {
+        w->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(w->windowHandle());
+        QCOMPARE(w->windowHandle()->transientParent(), host.form->windowHandle());
+        QVERIFY(!(w->windowFlags() & Qt::WindowStaysOnTopHint));
+        w->hide();
+    }
+}
+
+// Start with the main window minimised, after the first popup was opened once by hand:
+// the main window comes back and the popup shows, pinned.
+void TestHelpWindow::startRestoresMinimisedMainWindow()
+{
+    SetCursorPosOverride(QPoint(-30000, -30000));
+    auto form = std::make_unique<TMainForm>();
+    TScreen::SetMainForm(form.get());
+    form->resize(1000, 700);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form->SetSup->BuildWindows();
+    THelpForm *help = form->SetSup->HelpForm();
+    TBoardHighlight *first = form->BaseHighlight;
+    SendMessage(first, CM_MOUSEENTER);
+    SendMessage(first, CM_MOUSELEAVE);
+    QVERIFY(first->Popup());
+    QTRY_VERIFY(!first->Popup()->isVisible());
+
+    for (int round = 0; round < 2; ++round) {
+        form->showMinimized();
+        QTRY_VERIFY(form->isMinimized());
+        help->Show();
+        help->StartButton->click();
+        QVERIFY(!help->isVisible());
+        QTRY_VERIFY(!form->isMinimized());
+        QVERIFY(form->isVisible());
+        QTRY_VERIFY(first->Popup()->isVisible());
+        QVERIFY(first->Pinned());
+        first->Popup()->DoneButton->click();
+        QTRY_VERIFY(!first->Popup()->isVisible());
+    }
+    form.reset();
+    TScreen::SetMainForm(nullptr);
+    SetCursorPosOverride(std::nullopt);
 }
 
 void TestHelpWindow::opensAtFirstLine_data()

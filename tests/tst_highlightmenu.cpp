@@ -3,6 +3,7 @@
 #include <platform/platformtesting.h>
 
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -315,6 +316,35 @@ private slots:
         QVERIFY(!second->Popup()->isVisible());
         QVERIFY(Item(group, QStringLiteral("&One"))->isChecked());
         QVERIFY(!Item(group, QStringLiteral("&Two"))->isChecked());
+    }
+
+    // The style draws a box beside every checkable entry; only a checked entry shows one,
+    // and every entry stays checkable for accessibility clients.
+    void onlyCheckedEntriesShowABox()
+    {
+        TestBoard board;
+        board.circle(QStringLiteral("&Base Address"));
+        board.circle(QStringLiteral("&IRQ Level"));
+        board.prepare();
+        QMenu *group = board.group(QStringLiteral("&Settings"));
+        auto *checked = qobject_cast<TMenuItem *>(group->actions().at(0));
+        auto *unchecked = qobject_cast<TMenuItem *>(group->actions().at(1));
+        checked->SetChecked(true);
+        QVERIFY(unchecked->isCheckable());
+        group->ensurePolished();
+        group->adjustSize();
+        const QImage shot = group->grab().toImage();
+        // The gutter left of the text, where the box goes: one colour, or more.
+        const auto colours = [&](QAction *a) {
+            const QRect r = group->actionGeometry(a);
+            QSet<QRgb> seen;
+            for (int y = r.top() + 2; y < r.bottom() - 1; ++y)
+                for (int x = r.left() + 2; x < r.left() + 20; ++x)
+                    seen.insert(shot.pixel(x, y));
+            return seen.size();
+        };
+        QVERIFY(colours(checked) > 1);
+        QCOMPARE(colours(unchecked), 1);
     }
 
     void menuItemKeepsCheckUnderProgramControl_data()

@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QTest>
 
+#include <memory>
+
 #include <cmath>
 
 namespace {
@@ -90,6 +92,13 @@ Q_DECLARE_METATYPE(THighlightType)
 class TOtherBoardImage : public TBoardImage
 {
     Q_OBJECT
+public:
+    using TBoardImage::TBoardImage;
+};
+
+// The same without a meta-object of its own: it still reports the base class's.
+class TPlainOtherBoardImage : public TBoardImage
+{
 public:
     using TBoardImage::TBoardImage;
 };
@@ -394,9 +403,22 @@ private slots:
         QCOMPARE(h->DimRing().size(), QSize(65, 65));
     }
 
+    void boardOfADerivedClassGivesNoMenu_data()
+    {
+        QTest::addColumn<bool>("ownMetaObject");
+        QTest::newRow("derived with Q_OBJECT") << true;
+        QTest::newRow("derived without Q_OBJECT") << false;
+    }
+
     void boardOfADerivedClassGivesNoMenu()
     {
-        TOtherBoardImage board;
+        QFETCH(bool, ownMetaObject);
+        std::unique_ptr<TBoardImage> derived;
+        if (ownMetaObject)
+            derived = std::make_unique<TOtherBoardImage>();
+        else
+            derived = std::make_unique<TPlainOtherBoardImage>();
+        TBoardImage &board = *derived;
         FlatBoard(board, QColor(100, 100, 100));
         QMenuBar menu;
         board.SetMenu(&menu);

@@ -17,6 +17,13 @@ public:
     using TBoardHighlight::TBoardHighlight;
 };
 
+// Derived without a meta-object of its own: it still reports the base class's.
+class TPlainDerivedHighlight : public TBoardHighlight
+{
+public:
+    using TBoardHighlight::TBoardHighlight;
+};
+
 QAction *ItemOf(TestBoard &board, const QString &title)
 {
     if (QMenu *g = board.group(QStringLiteral("&Settings")))
@@ -238,6 +245,7 @@ private slots:
         QTest::newRow("other type") << "type" << false;
         QTest::newRow("title differs in case") << "case" << false;
         QTest::newRow("derived class") << "derived" << false;
+        QTest::newRow("derived class without Q_OBJECT") << "plain derived" << false;
         QTest::newRow("parent is no board image") << "plain parent" << false;
     }
 
@@ -252,9 +260,13 @@ private slots:
         TBoardHighlight *h =
             board.circle(QStringLiteral("&Com A 485"), htSettings, nullptr, parent);
         TBoardHighlight *p = nullptr;
-        if (partner == QLatin1String("derived")) {
-            p = new TDerivedHighlight(parent);
+        if (partner == QLatin1String("derived") || partner == QLatin1String("plain derived")) {
+            if (partner == QLatin1String("derived"))
+                p = new TDerivedHighlight(parent);
+            else
+                p = new TPlainDerivedHighlight(parent);
             p->SetTitle(QStringLiteral("&Com A 485"));
+            p->SetHighlightType(htSettings);
         } else {
             p = board.circle(partner == QLatin1String("case") ? QStringLiteral("&com A 485")
                                                               : QStringLiteral("&Com A 485"),

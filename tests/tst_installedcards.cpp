@@ -126,6 +126,8 @@ void TestInstalledCards::scan_data()
     }
     QTest::newRow("NumDevices 100 with 64 records")
         << "cards_many.reg" << false << all << lines.join(QLatin1Char('\n')) << found;
+    QTest::newRow("NumDevices 100 with 65 records: the first 64")
+        << "cards_toomany.reg" << false << all << lines.join(QLatin1Char('\n')) << found;
 }
 
 void TestInstalledCards::scan()
@@ -190,7 +192,8 @@ void TestInstalledCards::storedValueRefused_data()
     QTest::newRow("longer than the count's records") << "cards_long.reg";
     QTest::newRow("string type") << "cards_string.reg";
     QTest::newRow("integer type") << "cards_dword.reg";
-    QTest::newRow("count 100 with 65 records: more than the table holds") << "cards_toomany.reg";
+    QTest::newRow("count 65 with 66 records: longer than the count's records")
+        << "cards_toomany_long.reg";
 }
 
 void TestInstalledCards::storedValueRefused()
@@ -318,7 +321,10 @@ void TestInstalledCards::installedCardsWindow()
 
     QCOMPARE(form->objectName(), QStringLiteral("PCIForm"));
     QCOMPARE(form->parent(), host.form.get());
-    QVERIFY(form->windowFlags() & Qt::WindowStaysOnTopHint);
+    // Above the main window only: transient for it, not above every program.
+    QVERIFY(form->StaysOnTop());
+    QVERIFY(!(form->windowFlags() & Qt::WindowStaysOnTopHint));
+    QVERIFY(form->windowFlags() & Qt::WindowMinMaxButtonsHint);
     QCOMPARE(form->Position(), TPosition::poDefaultPosOnly);
     QVERIFY(form->PCIMemo->isReadOnly());
     QCOMPARE(QFontInfo(form->PCIMemo->font()).family(), QStringLiteral("Liberation Sans"));
@@ -356,7 +362,10 @@ void TestInstalledCards::technicalSupportWindow()
     QCOMPARE(form->Caption(), QStringLiteral("Technical Support"));
     QCOMPARE(form->parent(), host.form.get());
     QVERIFY(!form->isVisible());
-    QVERIFY(form->windowFlags() & Qt::WindowStaysOnTopHint);
+    // Above the main window only: transient for it, not above every program.
+    QVERIFY(form->StaysOnTop());
+    QVERIFY(!(form->windowFlags() & Qt::WindowStaysOnTopHint));
+    QVERIFY(form->windowFlags() & Qt::WindowMinMaxButtonsHint);
     QCOMPARE(form->Position(), TPosition::poDefaultPosOnly);
     QVERIFY(form->TechMemo->isReadOnly());
     QCOMPARE(form->TechMemo->lineWrapMode(), QPlainTextEdit::WidgetWidth);

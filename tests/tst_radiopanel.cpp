@@ -3,14 +3,37 @@
 #include <platform/anchors.h>
 
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <memory>
 
 class TDerivedJumper : public TTwoJumper
 {
     Q_OBJECT
 public:
     using TTwoJumper::TTwoJumper;
+};
+
+// Derived without a meta-object of its own: it still reports the base class's.
+class TPlainDerivedJumper : public TTwoJumper
+{
+public:
+    using TTwoJumper::TTwoJumper;
+};
+
+class TDerivedPanel : public TRadioPanel
+{
+    Q_OBJECT
+public:
+    using TRadioPanel::TRadioPanel;
+};
+
+class TPlainDerivedPanel : public TRadioPanel
+{
+public:
+    using TRadioPanel::TRadioPanel;
 };
 
 namespace {
@@ -147,6 +170,8 @@ private slots:
         f.panel.SetRadioEnabled(true);
         auto *derived = new TDerivedJumper(&f.panel);
         derived->SetClosed(true);
+        auto *plainDerived = new TPlainDerivedJumper(&f.panel);
+        plainDerived->SetClosed(true);
         auto *group = new QWidget(&f.panel);
         auto *grandchild = new TTwoJumper(group);
         grandchild->SetClosed(true);
@@ -154,8 +179,36 @@ private slots:
         f.jumpers[1]->Click();
         QCOMPARE(f.States(), QStringLiteral("010"));
         QVERIFY(derived->Closed());
+        QVERIFY(plainDerived->Closed());
         QVERIFY(grandchild->Closed());
         QCOMPARE(f.senders, (QList<QObject *>{f.jumpers[1]}));
+    }
+
+    void panelOfADerivedClassRunsNoRadioPass_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("derived with its own meta-object") << 0;
+        QTest::newRow("derived without one") << 1;
+    }
+
+    void panelOfADerivedClassRunsNoRadioPass()
+    {
+        QFETCH(int, kind);
+        std::unique_ptr<TRadioPanel> panel;
+        if (kind == 0)
+            panel = std::make_unique<TDerivedPanel>();
+        else
+            panel = std::make_unique<TPlainDerivedPanel>();
+        panel->SetRadioEnabled(true);
+        auto *a = new TTwoJumper(panel.get());
+        auto *b = new TTwoJumper(panel.get());
+        b->move(50, 0);
+        a->SetClosed(true);
+        QSignalSpy changes(panel.get(), &TRadioPanel::radioChanged);
+        b->Click();
+        QVERIFY(a->Closed());
+        QVERIFY(b->Closed());
+        QCOMPARE(changes.count(), 0);
     }
 
     void radioPassWithoutHandler()

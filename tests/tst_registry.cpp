@@ -519,30 +519,51 @@ void TestRegistry::readBinaryData_data()
     QTest::addColumn<int>("expected");
     QTest::addColumn<QByteArray>("read"); // bytes that land in the buffer
     QTest::addColumn<QString>("error");
+    // The rows below read whole values up to the buffer's size; this column gives the
+    // longest value allowed when only a prefix is read (-1: the whole value is read).
+    QTest::addColumn<qint64>("allowed");
 
     const QString invalid = QStringLiteral("Invalid data type for 'PCICommonConfig'");
-    QTest::newRow("exactly the buffer size") << R"("PCICommonConfig"=hex:01,02,03,04)" << 4 << 4
-                                             << QByteArray("\x01\x02\x03\x04") << QString();
-    QTest::newRow("shorter than the buffer")
-        << R"("PCICommonConfig"=hex:01,02)" << 4 << 2 << QByteArray("\x01\x02") << QString();
-    QTest::newRow("longer than the buffer")
-        << R"("PCICommonConfig"=hex:01,02,03,04,05)" << 4 << 0 << QByteArray() << invalid;
-    QTest::newRow("string") << R"("PCICommonConfig"="abc")" << 64 << 0 << QByteArray() << invalid;
-    QTest::newRow("expand string")
-        << R"("PCICommonConfig"=hex(2):61,00,00,00)" << 64 << 0 << QByteArray() << invalid;
+    QTest::newRow("exactly the buffer size")
+        << R"("PCICommonConfig"=hex:01,02,03,04)" << 4 << 4 << QByteArray("\x01\x02\x03\x04")
+        << QString() << qint64(-1);
+    QTest::newRow("shorter than the buffer") << R"("PCICommonConfig"=hex:01,02)" << 4 << 2
+                                             << QByteArray("\x01\x02") << QString() << qint64(-1);
+    QTest::newRow("longer than the buffer") << R"("PCICommonConfig"=hex:01,02,03,04,05)" << 4 << 0
+                                            << QByteArray() << invalid << qint64(-1);
+    QTest::newRow("string") << R"("PCICommonConfig"="abc")" << 64 << 0 << QByteArray() << invalid
+                            << qint64(-1);
+    QTest::newRow("expand string") << R"("PCICommonConfig"=hex(2):61,00,00,00)" << 64 << 0
+                                   << QByteArray() << invalid << qint64(-1);
     QTest::newRow("dword") << R"("PCICommonConfig"=dword:00000001)" << 64 << 0 << QByteArray()
-                           << invalid;
-    QTest::newRow("missing") << R"("Other"=hex:01)" << 4 << 0 << QByteArray() << QString();
+                           << invalid << qint64(-1);
+    QTest::newRow("missing") << R"("Other"=hex:01)" << 4 << 0 << QByteArray() << QString()
+                             << qint64(-1);
     QTest::newRow("empty binary") << R"("PCICommonConfig"=hex:)" << 4 << 0 << QByteArray()
-                                  << QString();
-    QTest::newRow("type none is read")
-        << R"("PCICommonConfig"=hex(0):7f)" << 4 << 1 << QByteArray("\x7f") << QString();
+                                  << QString() << qint64(-1);
+    QTest::newRow("type none is read") << R"("PCICommonConfig"=hex(0):7f)" << 4 << 1
+                                       << QByteArray("\x7f") << QString() << qint64(-1);
     QTest::newRow("multi string is read") << R"("PCICommonConfig"=hex(7):61,00,00,00)" << 4 << 4
-                                          << QByteArray("a\0\0\0", 4) << QString();
+                                          << QByteArray("a\0\0\0", 4) << QString() << qint64(-1);
     QTest::newRow("name in other case")
-        << R"("pcicommonCONFIG"=hex:09)" << 4 << 1 << QByteArray("\x09") << QString();
+        << R"("pcicommonCONFIG"=hex:09)" << 4 << 1 << QByteArray("\x09") << QString() << qint64(-1);
     QTest::newRow("negative buffer size")
-        << R"("PCICommonConfig"=hex:01)" << -1 << 0 << QByteArray() << invalid;
+        << R"("PCICommonConfig"=hex:01)" << -1 << 0 << QByteArray() << invalid << qint64(-1);
+
+    QTest::newRow("prefix: longer than the buffer, within the allowed size")
+        << R"("PCICommonConfig"=hex:01,02,03,04,05)" << 4 << 4 << QByteArray("\x01\x02\x03\x04")
+        << QString() << qint64(5);
+    QTest::newRow("prefix: longer than the allowed size")
+        << R"("PCICommonConfig"=hex:01,02,03,04,05,06)" << 4 << 0 << QByteArray() << invalid
+        << qint64(5);
+    QTest::newRow("prefix: shorter than the buffer")
+        << R"("PCICommonConfig"=hex:01,02)" << 4 << 2 << QByteArray("\x01\x02") << QString()
+        << qint64(8);
+    QTest::newRow("prefix: an allowed size past 32 bits")
+        << R"("PCICommonConfig"=hex:01,02,03,04,05)" << 4 << 4 << QByteArray("\x01\x02\x03\x04")
+        << QString() << qint64(0x7fffffff) * 64;
+    QTest::newRow("prefix: string")
+        << R"("PCICommonConfig"="abc")" << 64 << 0 << QByteArray() << invalid << qint64(64);
 }
 
 void TestRegistry::readBinaryData()
@@ -552,6 +573,7 @@ void TestRegistry::readBinaryData()
     QFETCH(int, expected);
     QFETCH(QByteArray, read);
     QFETCH(QString, error);
+    QFETCH(qint64, allowed);
 
     writeHive(parametersHive(line));
     TRegistry reg(KEY_QUERY_VALUE);
@@ -563,8 +585,10 @@ void TestRegistry::readBinaryData()
     QByteArray buffer(room + 8, '\xEE');
     int size = -1;
     QCOMPARE(errorOf([&] {
-                 size = reg.ReadBinaryData(QStringLiteral("PCICommonConfig"), buffer.data() + 4,
-                                           bufSize);
+                 const QString name = QStringLiteral("PCICommonConfig");
+                 size = allowed < 0
+                            ? reg.ReadBinaryData(name, buffer.data() + 4, bufSize)
+                            : reg.ReadBinaryPrefix(name, buffer.data() + 4, bufSize, allowed);
              }),
              error);
     if (error.isEmpty())

@@ -66,6 +66,13 @@ public:
     using TRadioPanel::TRadioPanel;
 };
 
+// Derived without a meta-object of its own: it still reports the base class's.
+class TPlainPanelOfAnotherClass : public TRadioPanel
+{
+public:
+    using TRadioPanel::TRadioPanel;
+};
+
 class TestTwoJumper : public QObject
 {
     Q_OBJECT
@@ -270,6 +277,7 @@ private slots:
         QTest::newRow("on another widget: button face") << 1 << Face();
         QTest::newRow("on a panel of a derived class: button face") << 2 << Face();
         QTest::newRow("without a parent: button face") << 3 << Face();
+        QTest::newRow("on a panel derived without Q_OBJECT: button face") << 4 << Face();
     }
     void background()
     {
@@ -283,7 +291,9 @@ private slots:
         QPalette pal = other.palette();
         pal.setColor(QPalette::Window, QColor(10, 200, 30));
         other.setPalette(pal);
-        QWidget *parents[] = {&panel, &other, &derived, nullptr};
+        TPlainPanelOfAnotherClass plainDerived;
+        plainDerived.SetColor(RGBToColor(10, 200, 30));
+        QWidget *parents[] = {&panel, &other, &derived, nullptr, &plainDerived};
         TTwoJumper j(parents[parentKind]);
         const QImage img = j.RenderPicture();
         QCOMPARE(Px(img, 0, 0), margin);

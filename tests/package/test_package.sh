@@ -44,6 +44,8 @@ expected=(
     "./usr/share/metainfo/$id.metainfo.xml"
     "./usr/share/icons/hicolor/scalable/apps/$id.svg"
     ./usr/share/man/man1/card-setup.1.gz
+    ./usr/share/doc/card-setup/copyright
+    ./usr/share/doc/card-setup/changelog.Debian.gz
 )
 for size in 16 22 32 48 64 128 256; do
     expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/$id.png")
@@ -77,6 +79,17 @@ done
 file -b "$root/usr/share/icons/hicolor/scalable/apps/$id.svg" | grep -q "SVG" || fail "svg"
 zcat "$root/usr/share/man/man1/card-setup.1.gz" | grep -q "^\.TH CARD-SETUP 1 .*$version" ||
     fail "man page header"
+doc="$root/usr/share/doc/card-setup"
+head -1 "$doc/copyright" |
+    grep -qx "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ||
+    fail "copyright is not in the machine-readable format"
+grep -qx "License: MIT" "$doc/copyright" || fail "copyright names no MIT licence"
+grep -q "<project_license>MIT</project_license>" "$metainfo" || fail "metainfo's licence"
+zcat "$doc/changelog.Debian.gz" >"$work/changelog"
+[ "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" = "$version" ] ||
+    fail "the changelog's version is not $version"
+[ "$(dpkg-parsechangelog -l "$work/changelog" -S Source)" = card-setup ] ||
+    fail "the changelog's package name"
 bin="$root/usr/bin/card-setup"
 file -b "$bin" | grep -q "ELF.*, stripped" || fail "binary: $(file -b "$bin")"
 
