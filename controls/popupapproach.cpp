@@ -144,9 +144,12 @@ TPopupApproach::Verdict TPopupApproach::Move(QPointF p, qint64 ms)
     if (d < m_nearest - 0.5) {
         m_nearest = d;
         m_lastProgress = ms;
+        m_stillLooks = 0;
     } else if (d > m_nearest + m_limits.drift) {
         // Turned away from the popup.
         return m_verdict = Verdict::Abandoned;
+    } else {
+        ++m_stillLooks;
     }
     return Wait(ms);
 }
@@ -155,7 +158,9 @@ TPopupApproach::Verdict TPopupApproach::Wait(qint64 ms)
 {
     if (m_verdict != Verdict::Travelling)
         return m_verdict;
-    if (ms >= m_deadline || ms - m_lastProgress >= m_limits.stopMs)
+    const bool stopped =
+        ms - m_lastProgress >= m_limits.stopMs && m_stillLooks >= m_limits.stopLooks;
+    if (ms >= m_deadline || stopped)
         m_verdict = Verdict::Abandoned;
     return m_verdict;
 }

@@ -20,8 +20,11 @@ public:
         // slowest hand that still counts as moving there.
         int timeoutMs = 1000;
         qreal slowestSpeed = 250; // pixels a second
-        // A pointer that comes no nearer for this long has stopped.
+        // A pointer that comes no nearer for this long, over at least this many looks at
+        // it, has stopped. Counting the looks keeps a program that was kept from looking
+        // for a while from taking a moving hand for a still one.
         int stopMs = 200;
+        int stopLooks = 3;
         // The triangle and the popup are widened by this much, for a hand's wobble.
         qreal slack = 12;
         // How much farther the pointer may drift than its nearest point so far.
@@ -60,6 +63,7 @@ private:
     QPointF m_apex;
     qint64 m_deadline;
     qint64 m_lastProgress;
+    int m_stillLooks = 0;
     qreal m_nearest;
     Limits m_limits;
     Verdict m_verdict = Verdict::Travelling;

@@ -26,8 +26,11 @@ stage "release build"
 cmake -S . -B build/release "${common[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/release -j"$jobs"
 
-stage "release tests: unit, leak check, end-to-end"
-(cd build/release && E2E_SHOTS="$PWD/e2e-shots" ctest --output-on-failure -j"$jobs")
+stage "release tests: unit, leak check, package"
+(cd build/release && ctest -LE e2e --output-on-failure -j"$jobs")
+
+stage "end-to-end tests, side by side (each has its own X server; they mostly wait)"
+(cd build/release && E2E_SHOTS="$PWD/e2e-shots" ctest -L e2e --output-on-failure -j8)
 
 stage "sanitizer build (clang; serves the unit tests and the fuzz targets)"
 # Built file by file, as the program's own build is: a missing include that a unity

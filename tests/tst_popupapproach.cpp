@@ -210,6 +210,17 @@ private slots:
         QVERIFY2(ms <= withinMs, qPrintable(QString::number(ms)));
     }
 
+    // A hand seen again only after a long pause, because the program could not look, has
+    // not stopped if it moved on meanwhile.
+    void aLateLookIsNoStop()
+    {
+        const QRectF popup = PopupBeside(QStringLiteral("right"), 198);
+        TPopupApproach approach(QPointF(340, 330), QPointF(366, 330), popup, 0);
+        QCOMPARE(approach.Move(QPointF(370, 330), 15), Verdict::Travelling);
+        QCOMPARE(approach.Move(QPointF(370, 330), 400), Verdict::Travelling);
+        QCOMPARE(approach.Move(QPointF(500, 330), 410), Verdict::Travelling);
+    }
+
     // Once decided, a verdict stays, whatever the pointer does after.
     void verdictStays()
     {
