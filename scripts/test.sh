@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: unit and widget tests (offscreen), the leak check,
-# end-to-end tests under Xvfb and the benchmarks' build, all from the release build; then
-# one clang build with AddressSanitizer and UndefinedBehaviorSanitizer that runs the unit
-# tests again and the fuzz targets for a bounded time.
+# end-to-end tests under Xvfb and the benchmarks' build, all from the release build; the
+# side-thread tests under ThreadSanitizer; then one clang build with AddressSanitizer and
+# UndefinedBehaviorSanitizer that runs the unit tests again and the fuzz targets for a
+# bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --tests
@@ -26,8 +27,23 @@ stage "release build"
 cmake -S . -B build/release "${common[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/release -j"$jobs"
 
+# The thread sanitizer build of the side-thread tests compiles at the lowest priority
+# meanwhile: the end-to-end tests mostly wait for the X server.
+mkdir -p build/tsan
+(CC=clang CXX=clang++ cmake -S . -B build/tsan "${common[@]}" -DCMAKE_BUILD_TYPE=Debug \
+    -DCARDSETUP_TSAN=ON -DCARDSETUP_BENCH=OFF &&
+    nice -n 19 cmake --build build/tsan -j"$jobs" --target thread_tests) \
+    >build/tsan/build.log 2>&1 &
+tsan_build=$!
+
 stage "release tests: unit, leak check, end-to-end"
 (cd build/release && E2E_SHOTS="$PWD/e2e-shots" ctest --output-on-failure -j"$jobs")
+
+stage "side-thread tests under ThreadSanitizer"
+wait "$tsan_build" || { cat build/tsan/build.log >&2; exit 1; }
+# Without address randomisation: this sanitizer's memory layout needs it on some kernels.
+(cd build/tsan && TSAN_OPTIONS="halt_on_error=1:suppressions=$PWD/../../tests/tsan.supp" \
+    setarch "$(uname -m)" -R ctest -L threads --output-on-failure)
 
 stage "sanitizer build (clang; serves the unit tests and the fuzz targets)"
 # Built file by file, as the program's own build is: a missing include that a unity
