@@ -29,6 +29,10 @@
 
 #include <benchmark/benchmark.h>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -113,6 +117,10 @@ private:
         char line[64];
         const int len = std::snprintf(line, sizeof line, "first frame %.3f\n", cpuMs);
         [[maybe_unused]] ssize_t n = ::write(STDOUT_FILENO, line, size_t(len));
+#ifdef CALLGRIND_DUMP_STATS_AT
+        // Under callgrind the start-up's profile is written on its own.
+        CALLGRIND_DUMP_STATS_AT("first frame");
+#endif
         QTimer::singleShot(RunOnMs, qApp, &QCoreApplication::quit);
     }
 
