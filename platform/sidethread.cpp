@@ -98,9 +98,14 @@ TSideThread::TSideThread(std::function<void()> work)
 #else
     m_thread = std::thread(std::move(work));
 #endif
-    Running &r = running();
-    const std::lock_guard<std::mutex> hold(r.lock);
-    r.threads.push_back(&m_thread);
+    try {
+        Running &r = running();
+        const std::lock_guard<std::mutex> hold(r.lock);
+        r.threads.push_back(&m_thread);
+    } catch (...) {
+        m_thread.join();
+        throw;
+    }
 }
 
 TSideThread::~TSideThread()
