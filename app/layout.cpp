@@ -254,7 +254,7 @@ void TMainForm::BuildLayout()
         w->setGeometry(row.bounds);
         // Caption labels size themselves to their text in the window's font.
         if (row.kind == Kind::Label || row.kind == Kind::BoldLabel)
-            w->adjustSize();
+            static_cast<TLabel *>(w)->SetAutoSize(true);
     }
 
     MainMenu1 = new QMenuBar(this);
