@@ -138,9 +138,11 @@ void TBoardHighlight::PinAndFocus()
         return;
     m_pinned = true;
     CheckMenuItem(true);
-    // A hidden window cannot take the focus.
+    // A hidden window cannot take the focus. A popup the pointer moved into takes it
+    // from the program's own windows only; one asked for by a click, a key or the menu
+    // takes it from wherever it is.
     if (m_popup->isVisible())
-        m_popup->TakeKeyboard();
+        m_popup->TakeKeyboard(!m_popup->CloseOnLeave);
 }
 
 void TBoardHighlight::Unlight()

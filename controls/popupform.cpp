@@ -155,10 +155,10 @@ void TPopupForm::CreateControls()
 void TPopupForm::ShowAndFocus()
 {
     Show();
-    TakeKeyboard();
+    TakeKeyboard(false);
 }
 
-void TPopupForm::TakeKeyboard()
+void TPopupForm::TakeKeyboard(bool evenFromElsewhere)
 {
     // Entering the panel prepares the option's controls, also where the keyboard cannot
     // come in at once.
@@ -174,9 +174,9 @@ void TPopupForm::TakeKeyboard()
         edit = box->lineEdit();
     if (edit)
         edit->selectAll();
-    // The activation moves between the program's own windows only: while another
+    // A hover moves the activation between the program's own windows only: while another
     // program has the keyboard, the input waits for the user to click into the window.
-    if (QApplication::activeWindow())
+    if (evenFromElsewhere || QApplication::activeWindow())
         activateWindow();
 }
 

@@ -52,9 +52,10 @@ public:
     // Shows the window and gives the focus to the panel, or without one to Done.
     void ShowAndFocus();
     // The panel's input control (the edit or the list, else its first control; without
-    // a panel Done) takes the keyboard, and the window the activation if the program
-    // has it.
-    void TakeKeyboard();
+    // a panel Done) takes the keyboard, and the window the activation: from another of
+    // the program's windows, or with evenFromElsewhere from wherever it is (the user
+    // asked for this popup by a click, a key or the menu).
+    void TakeKeyboard(bool evenFromElsewhere);
 
     // The cursor left the window or one of its controls.
     void CMMouseLeave();

@@ -57,6 +57,18 @@ open_by_hover() {
     POPUP=$id
 }
 
+# Waits until the keyboard is in the window, as far as the X server tells (a slow build
+# takes a moment to get there). Without a window manager the server may name another
+# window of the program, so after a while the typing itself has to show it.
+wait_keyboard() {
+    local i
+    for i in $(seq 1 20); do
+        [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
+        sleep 0.1
+    done
+    [ -z "$E2E_WM" ]
+}
+
 # Circles: title, centre on the 400 x 400 board.
 circles=(
     "Base Address:134:278" "IRQ Level:70:232" "Com A 485:106:137" "Com A 422:255:96"
@@ -109,7 +121,7 @@ xdotool mousemove $((WX + WW - 64 + 29)) $((WY + WH - 44 + 12)) click 1
 gone_within "Base Address" || e2e_fail "Done did not close the popup"
 open_by_hover "Base Address" 134 278
 glide "$CX" "$CY" "$TX" "$TY" 800
-sleep 0.3
+wait_keyboard "$POPUP" || e2e_fail "the popup pinned by the pointer did not take the keyboard"
 xdotool type --delay 40 "2E8"
 sleep 0.4
 e2e_shot "typed-2E8"
@@ -125,7 +137,7 @@ gone_within "Base Address" || e2e_fail "the Base Address popup stayed"
 # IRQ5, then once round the popup with Tab: the choice and its jumper stay.
 open_by_hover "IRQ Level" 70 232
 xdotool click 1
-sleep 0.3
+wait_keyboard "$POPUP" || e2e_fail "the IRQ popup pinned by a click did not take the keyboard"
 xdotool type --delay 40 "IRQ5"
 sleep 0.3
 xdotool key --delay 40 Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab
