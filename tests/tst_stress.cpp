@@ -1,6 +1,7 @@
 // Thousands of random user actions on the real main window, seeded and reproducible,
 // with the program's invariants checked after every step. Set STRESS_SEED and
 // STRESS_STEPS to replay or lengthen a run.
+#include "messageboxwatch.h"
 #include <app/mainform.h>
 #include <controls/boardhighlight.h>
 #include <controls/boardimage.h>
@@ -11,7 +12,6 @@
 #include <platform/cursor.h>
 #include <platform/menuitem.h>
 #include <platform/messages.h>
-#include <platform/msgbox.h>
 #include <platform/platformtesting.h>
 
 #include <QElapsedTimer>
@@ -77,13 +77,11 @@ private slots:
     void initTestCase()
     {
         SetErrorReporter([this](const QString &m) { m_errors << m; });
-        SetMessageBoxHook([](const QString &, const QString &, unsigned) { return IDCANCEL; });
     }
     void cleanupTestCase()
     {
         SetCursorPosOverride(std::nullopt);
         SetErrorReporter({});
-        SetMessageBoxHook({});
     }
 
     void randomUserActions();
@@ -118,6 +116,8 @@ private:
     QPointer<TPopupForm> m_underPopup;
     quint32 m_lastValid = 0x300;
     QStringList m_errors;
+    // A box that a step opens is answered with its Escape button.
+    TMessageBoxWatch m_boxes;
     QString m_lastAction;
 };
 
