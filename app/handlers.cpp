@@ -45,7 +45,7 @@ void TMainForm::BasePanelEnter(QObject *)
         l->setObjectName(QStringLiteral("AddressLabel%1").arg(n));
         l->setFont(bold);
         l->setAlignment(Qt::AlignCenter);
-        l->SetCaption(QStringLiteral("A %1").arg(n));
+        l->setText(QStringLiteral("A %1").arg(n));
         l->adjustSize();
         l->move(53, 17 * (n - 4) + 1);
         l->show();
@@ -63,7 +63,7 @@ void TMainForm::BasePanelEnter(QObject *)
 void TMainForm::BaseJumperClick(QObject *)
 {
     // The settings follow every jumper, so they hold the address the jumpers express.
-    m_ui.BaseEdit->SetText(HexText(m_settings.BaseAddress));
+    m_ui.BaseEdit->setText(HexText(m_settings.BaseAddress));
     m_ui.BaseEdit->SetSelStart(0);
     m_ui.BaseEdit->SetSelLength(3);
 }
@@ -71,7 +71,7 @@ void TMainForm::BaseJumperClick(QObject *)
 void TMainForm::BaseEditChange(QObject *)
 {
     TEdit *edit = m_ui.BaseEdit;
-    const std::optional<quint32> number = ParseHexAddress(edit->Text());
+    const std::optional<quint32> number = ParseHexAddress(edit->text());
     if (!number) {
         // An invalid entry shows as the panel's colour; nothing else changes.
         edit->SetParentColor(true);
@@ -80,8 +80,8 @@ void TMainForm::BaseEditChange(QObject *)
     }
     const quint32 address = EffectiveAddress(*number);
     const QString effective = HexText(address);
-    m_ui.BaseFeedbackLabel->SetCaption(edit->Text().trimmed().toUpper() != effective ? effective
-                                                                                     : QString());
+    m_ui.BaseFeedbackLabel->setText(edit->text().trimmed().toUpper() != effective ? effective
+                                                                                  : QString());
     const AddressJumpers closed = JumpersOfAddress(address);
     if (m_baseJumpers[0]) {
         for (int k = 4; k >= 0; --k)

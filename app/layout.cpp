@@ -211,7 +211,7 @@ void TMainForm::BuildLayout()
         case Kind::BoldLabel:
         case Kind::FixedLabel: {
             auto *l = new TLabel(panel);
-            l->SetCaption(text);
+            l->setText(text);
             if (row.kind == Kind::BoldLabel)
                 l->setFont(bold);
             w = l;
@@ -227,7 +227,7 @@ void TMainForm::BuildLayout()
         }
         case Kind::Edit: {
             auto *e = new TEdit(panel);
-            e->SetText(text);
+            e->setText(text);
             if (Handler h = row.onEvent)
                 connect(e, &QLineEdit::textChanged, this, [this, e, h] { (this->*h)(e); });
             w = e;
@@ -345,7 +345,7 @@ void TMainForm::NameForAccessibility()
         const QList<TTwoJumper *> jumpers = p->findChildren<TTwoJumper *>();
         const QList<TLabel *> labels = p->findChildren<TLabel *>();
         if (jumpers.size() == 1 && labels.size() == 1)
-            jumpers.first()->setAccessibleName(labels.first()->Caption());
+            jumpers.first()->setAccessibleName(labels.first()->text());
     }
     // Tab runs down the IRQ column as it stands, then to the list.
     QList<TTwoJumper *> column = m_ui.IRQPanel->findChildren<TTwoJumper *>();

@@ -279,7 +279,7 @@ void InstallResourceHints(TMainForm *form)
     const TMainFormUi &ui = form->ui();
     const auto hintAddress = [form] {
         const TMainFormUi &ui = form->ui();
-        const std::optional<quint32> n = ParseHexAddress(ui.BaseEdit->Text());
+        const std::optional<quint32> n = ParseHexAddress(ui.BaseEdit->text());
         if (!n)
             return; // the edit's colour and description say it is invalid
         const hostcheck::CheckLine line =

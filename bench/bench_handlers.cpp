@@ -29,7 +29,7 @@ void BM_TypeAddress(benchmark::State &state)
                              QStringLiteral("x1")};
     size_t i = 0;
     for (auto _ : state) {
-        form.ui().BaseEdit->SetText(texts[i++ % std::size(texts)]);
+        form.ui().BaseEdit->setText(texts[i++ % std::size(texts)]);
         benchmark::DoNotOptimize(form.Settings().Address[0]);
     }
 }

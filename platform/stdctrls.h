@@ -17,8 +17,6 @@ public:
     explicit TLabel(QWidget *parent = nullptr);
     int tag() const { return m_tag; }
     void setTag(int t) { m_tag = t; }
-    QString Caption() const { return text(); }
-    void SetCaption(const QString &c) { setText(c); }
 
 protected:
     bool event(QEvent *e) override;
@@ -41,8 +39,6 @@ public:
     int tag() const { return m_tag; }
     void setTag(int t) { m_tag = t; }
 
-    QString Text() const { return text(); }
-    void SetText(const QString &t) { setText(t); }
     TColor Color() const { return m_color; }
     void SetColor(TColor c);
     void SetParentColor(bool v);

@@ -212,7 +212,7 @@ void TestAccessibility::typedAddressMovesTheStates()
     QTRY_VERIFY(addressJumper(m_form, 5));
     QCOMPARE(Iface(addressJumper(m_form, 5))->state().checked, true);
     // 300 to 3E0: A 5, A 6 and A 7 open; A 8 and A 9 stay open.
-    m_form->ui().BaseEdit->SetText(QStringLiteral("3E0"));
+    m_form->ui().BaseEdit->setText(QStringLiteral("3E0"));
     for (int n = 5; n <= 9; ++n)
         QVERIFY(!Iface(addressJumper(m_form, n))->state().checked);
 }
@@ -220,9 +220,9 @@ void TestAccessibility::typedAddressMovesTheStates()
 void TestAccessibility::invalidAddressIsDescribed()
 {
     QAccessibleInterface *edit = Iface(m_form->ui().BaseEdit);
-    m_form->ui().BaseEdit->SetText(QStringLiteral("x300"));
+    m_form->ui().BaseEdit->setText(QStringLiteral("x300"));
     QVERIFY(edit->text(QAccessible::Description).startsWith(QLatin1String("Invalid")));
-    m_form->ui().BaseEdit->SetText(QStringLiteral("300"));
+    m_form->ui().BaseEdit->setText(QStringLiteral("300"));
     QVERIFY(edit->text(QAccessible::Description).startsWith(QLatin1String("Enter the base")));
 }
 

@@ -79,7 +79,7 @@ private slots:
             QCOMPARE(j->tag(), n);
             QCOMPARE(j->Orientation(), otUp);
             auto *l = m_form->Component<TLabel>(QStringLiteral("AddressLabel%1").arg(n));
-            QCOMPARE(l->Caption(), QStringLiteral("A %1").arg(n));
+            QCOMPARE(l->text(), QStringLiteral("A %1").arg(n));
             QCOMPARE(l->pos(), QPoint(53, 17 * (n - 4) + 1));
             QVERIFY(l->font().bold());
         }
@@ -87,7 +87,7 @@ private slots:
 
     void secondEntryBuildsNothingNew()
     {
-        m_form->ui().BaseEdit->SetText(QStringLiteral("3E0"));
+        m_form->ui().BaseEdit->setText(QStringLiteral("3E0"));
         const int before = m_form->ui().BasePanel->findChildren<TTwoJumper *>().size();
         m_form->BasePanelEnter(m_form->ui().BasePanel);
         QCOMPARE(m_form->ui().BasePanel->findChildren<TTwoJumper *>().size(), before);
@@ -133,10 +133,10 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, jumpers);
         QFETCH(QString, feedback);
-        m_form->ui().BaseEdit->SetText(QStringLiteral("20")); // something else first
-        m_form->ui().BaseEdit->SetText(text);
+        m_form->ui().BaseEdit->setText(QStringLiteral("20")); // something else first
+        m_form->ui().BaseEdit->setText(text);
         QCOMPARE(addressJumpers(*m_form), jumpers);
-        QCOMPARE(m_form->ui().BaseFeedbackLabel->Caption(), feedback);
+        QCOMPARE(m_form->ui().BaseFeedbackLabel->text(), feedback);
         QCOMPARE(m_form->ui().BaseEdit->Color(), clWindow);
     }
 
@@ -155,20 +155,20 @@ private slots:
     void invalidText()
     {
         QFETCH(QString, text);
-        m_form->ui().BaseEdit->SetText(QStringLiteral("3F8"));
-        m_form->ui().BaseEdit->SetText(text);
+        m_form->ui().BaseEdit->setText(QStringLiteral("3F8"));
+        m_form->ui().BaseEdit->setText(text);
         // Only the edit's colour tells: it takes the panel's colour.
         QCOMPARE(m_form->ui().BaseEdit->Color(), clBtnFace);
-        QCOMPARE(m_form->ui().BaseFeedbackLabel->Caption(), QStringLiteral("3E0"));
+        QCOMPARE(m_form->ui().BaseFeedbackLabel->text(), QStringLiteral("3E0"));
         QCOMPARE(addressJumpers(*m_form), QStringLiteral("OOOOO"));
-        m_form->ui().BaseEdit->SetText(QStringLiteral("300"));
+        m_form->ui().BaseEdit->setText(QStringLiteral("300"));
         QCOMPARE(m_form->ui().BaseEdit->Color(), clWindow);
     }
 
     void invalidTextTakesThePanelsOwnColour()
     {
         m_form->ui().BasePanel->SetColor(clYellow);
-        m_form->ui().BaseEdit->SetText(QStringLiteral("-100"));
+        m_form->ui().BaseEdit->setText(QStringLiteral("-100"));
         QCOMPARE(m_form->ui().BaseEdit->Color(), clYellow);
         QCOMPARE(m_form->ui().BaseEdit->palette().color(QPalette::Base), toQColor(clYellow));
     }
@@ -176,10 +176,10 @@ private slots:
     void clickOnA5Gives320WithThreeCharactersSelected()
     {
         addressJumper(*m_form, 5)->Click();
-        QCOMPARE(m_form->ui().BaseEdit->Text(), QStringLiteral("320"));
+        QCOMPARE(m_form->ui().BaseEdit->text(), QStringLiteral("320"));
         QCOMPARE(m_form->ui().BaseEdit->selectionStart(), 0);
         QCOMPARE(m_form->ui().BaseEdit->selectedText(), QStringLiteral("320"));
-        QCOMPARE(m_form->ui().BaseFeedbackLabel->Caption(), QString());
+        QCOMPARE(m_form->ui().BaseFeedbackLabel->text(), QString());
         QCOMPARE(addressJumpers(*m_form), QStringLiteral("OCCOO"));
     }
 
@@ -188,24 +188,24 @@ private slots:
         for (int n = 5; n <= 9; ++n)
             if (!addressJumper(*m_form, n)->Closed())
                 addressJumper(*m_form, n)->Click();
-        QCOMPARE(m_form->ui().BaseEdit->Text(), QStringLiteral("0"));
+        QCOMPARE(m_form->ui().BaseEdit->text(), QStringLiteral("0"));
         QCOMPARE(m_form->ui().BaseEdit->selectedText(), QStringLiteral("0"));
     }
 
     void clickAfterAnInvalidEntryWritesTheJumpersAddress()
     {
-        m_form->ui().BaseEdit->SetText(QStringLiteral("x300"));
+        m_form->ui().BaseEdit->setText(QStringLiteral("x300"));
         QCOMPARE(m_form->ui().BaseEdit->Color(), clBtnFace);
         addressJumper(*m_form, 9)->Click(); // A 9 closes: 300 - 200
-        QCOMPARE(m_form->ui().BaseEdit->Text(), QStringLiteral("100"));
+        QCOMPARE(m_form->ui().BaseEdit->text(), QStringLiteral("100"));
         QCOMPARE(m_form->ui().BaseEdit->Color(), clWindow);
     }
 
     void changeBeforeTheJumpersExistOnlyUpdatesFeedback()
     {
         TMainForm fresh;
-        fresh.ui().BaseEdit->SetText(QStringLiteral("3F8"));
-        QCOMPARE(fresh.ui().BaseFeedbackLabel->Caption(), QStringLiteral("3E0"));
+        fresh.ui().BaseEdit->setText(QStringLiteral("3F8"));
+        QCOMPARE(fresh.ui().BaseFeedbackLabel->text(), QStringLiteral("3E0"));
         QCOMPARE(addressJumper(fresh, 5), nullptr);
     }
 

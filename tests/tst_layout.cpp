@@ -225,11 +225,11 @@ private slots:
             QCOMPARE(w->geometry(), bounds);
         }
         if (auto *l = qobject_cast<TLabel *>(w)) {
-            QCOMPARE(l->Caption(), text);
+            QCOMPARE(l->text(), text);
             QCOMPARE(l->font().bold(), bold);
         }
         if (auto *e = qobject_cast<TEdit *>(w))
-            QCOMPARE(e->Text(), text);
+            QCOMPARE(e->text(), text);
         if (auto *j = qobject_cast<TTwoJumper *>(w)) {
             QVERIFY(!j->Closed());
             QCOMPARE(j->Orientation(), bounds.width() < bounds.height() ? otLeft : otUp);
@@ -297,7 +297,7 @@ private slots:
         f.ui().B485->Click();
         QCOMPARE(f.ui().B485Box->ItemIndex(), 1);
         const auto state = [&f] {
-            QString s = f.ui().BaseEdit->Text();
+            QString s = f.ui().BaseEdit->text();
             for (QObject *c : f.findChildren<TTwoJumper *>())
                 s += static_cast<TTwoJumper *>(c)->Closed() ? QLatin1Char('1') : QLatin1Char('0');
             for (TComboBox *b : {f.ui().IRQBox, f.ui().A485Box, f.ui().B485Box})

@@ -52,7 +52,7 @@ private slots:
         QVERIFY(summary->PlainText().contains(QLatin1String("I/O 300-31F: free\n")));
 
         form.BasePanelEnter(form.ui().BasePanel);
-        form.ui().BaseEdit->SetText(QStringLiteral("3F8"));
+        form.ui().BaseEdit->setText(QStringLiteral("3F8"));
         form.IRQPanelEnter(form.ui().IRQPanel);
         form.ui().IRQBox->SetItemIndex(2); // IRQ4
         form.IRQBoxChange(form.ui().IRQBox);
@@ -79,13 +79,13 @@ private slots:
     {
         TMainForm form;
         form.BasePanelEnter(form.ui().BasePanel);
-        form.ui().BaseEdit->SetText(QStringLiteral("2E8"));
+        form.ui().BaseEdit->setText(QStringLiteral("2E8"));
         QVERIFY2(form.ui().BaseEdit->toolTip().startsWith(
                      QLatin1String("I/O 2E0-2FF: in use by serial (ttyS3)\n2E8-2EF is COM4")),
                  qPrintable(form.ui().BaseEdit->toolTip()));
         QVERIFY(form.ui().BaseEdit->accessibleDescription().contains(
             QLatin1String("I/O 2E0-2FF: in use by serial (ttyS3).")));
-        form.ui().BaseEdit->SetText(QStringLiteral("x"));
+        form.ui().BaseEdit->setText(QStringLiteral("x"));
         QCOMPARE(form.ui().BaseEdit->accessibleDescription(),
                  QStringLiteral("Invalid: not a hexadecimal address"));
 
