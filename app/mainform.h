@@ -128,7 +128,7 @@ private:
     void NameForAccessibility();
     bool IsNormal() const;
 
-    // One port's RS-485 transmit mode: its panel, list and jumper.
+    // One port's RS-485 transmit mode: its list and its jumper.
     struct TPort485
     {
         TComboBox *Box = nullptr;

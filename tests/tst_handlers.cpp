@@ -3,6 +3,7 @@
 #include <controls/radiopanel.h>
 #include <controls/twojumper.h>
 
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -367,6 +368,83 @@ private slots:
         m_form->ui().A485Box->SetItemIndex(-1);
         m_form->A485BoxChange(m_form->ui().A485Box);
         QVERIFY(m_form->ui().A485->Closed());
+    }
+
+    // The settings value says what the controls show, whoever changed them.
+    void settingsFollowTheControls_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("typed address") << "typed 2E8";
+        QTest::newRow("click on A 5") << "click A5";
+        QTest::newRow("IRQ chosen") << "IRQ5";
+        QTest::newRow("IRQ jumper clicked") << "click IRQ6";
+        QTest::newRow("Com A mode chosen") << "Com A disable";
+        QTest::newRow("Com B jumper clicked") << "click B485";
+        QTest::newRow("Com B empty item") << "Com B empty";
+        QTest::newRow("termination jumper clicked") << "click TwoJumper5";
+        QTest::newRow("422 jumper set in code") << "set TwoJumper8";
+    }
+    void settingsFollowTheControls()
+    {
+        QFETCH(QString, action);
+        TMainForm &f = *m_form;
+        const TMainFormUi &ui = f.ui();
+        f.IRQPanelEnter(ui.IRQPanel);
+        f.A485PanelEnter(ui.A485Panel);
+        f.B485PanelEnter(ui.B485Panel);
+        const auto jumper = [&f](const QString &name) { return f.Component<TTwoJumper>(name); };
+        QSignalSpy changed(&f, &TMainForm::settingsChanged);
+
+        if (action == QLatin1String("typed 2E8"))
+            ui.BaseEdit->setText(QStringLiteral("2E8"));
+        else if (action == QLatin1String("click A5"))
+            addressJumper(f, 5)->Click();
+        else if (action == QLatin1String("IRQ5"))
+            choose(ui.IRQBox, 3);
+        else if (action == QLatin1String("Com A disable"))
+            choose(ui.A485Box, 0);
+        else if (action == QLatin1String("Com B empty"))
+            choose(ui.B485Box, 2);
+        else if (action.startsWith(QLatin1String("click ")))
+            jumper(action.mid(6))->Click();
+        else
+            jumper(action.mid(4))->SetClosed(true);
+
+        QVERIFY(!changed.isEmpty());
+        const cardsettings::TCardSettings &s = f.Settings();
+        for (int n = 5; n <= 9; ++n)
+            QCOMPARE(s.Address[n - 5], addressJumper(f, n)->Closed());
+        QCOMPARE(s.BaseAddress, cardsettings::AddressOfJumpers(s.Address));
+        for (int k = 0; k <= 10; ++k)
+            QCOMPARE(s.Irq[k], jumper(QStringLiteral("IRQ%1").arg(k))->Closed());
+        QCOMPARE(s.A485, ui.A485->Closed());
+        QCOMPARE(s.B485, ui.B485->Closed());
+        QCOMPARE(s.A485Text, ui.A485Box->currentText());
+        QCOMPARE(s.B485Text, ui.B485Box->currentText());
+        const struct
+        {
+            const char *name;
+            bool closed;
+        } plain[] = {{"TwoJumper3", s.ComA422},   {"TwoJumper4", s.ComATermI},
+                     {"TwoJumper5", s.ComATermO}, {"TwoJumper6", s.ComBTermO},
+                     {"TwoJumper7", s.ComBTermI}, {"TwoJumper8", s.ComB422}};
+        for (const auto &p : plain)
+            QVERIFY2(p.closed == jumper(QLatin1String(p.name))->Closed(), p.name);
+    }
+
+    // Before the address jumpers exist the settings take the last valid typed address;
+    // the jumpers, once built, stand for 300 as they show.
+    void addressSettingBeforeAndAfterTheJumpers()
+    {
+        TMainForm fresh;
+        QCOMPARE(fresh.Settings().BaseAddress, quint32(0x300));
+        fresh.ui().BaseEdit->setText(QStringLiteral("3F8"));
+        QCOMPARE(fresh.Settings().BaseAddress, quint32(0x3E0));
+        fresh.ui().BaseEdit->setText(QStringLiteral("x"));
+        QCOMPARE(fresh.Settings().BaseAddress, quint32(0x3E0));
+        fresh.BasePanelEnter(fresh.ui().BasePanel);
+        QCOMPARE(fresh.Settings().BaseAddress, quint32(0x300));
+        QCOMPARE(fresh.Settings().Address, cardsettings::JumpersOfAddress(0x300));
     }
 
     void mirroring()
