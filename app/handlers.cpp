@@ -45,7 +45,7 @@ void TMainForm::BasePanelEnter(QObject *)
         l->setObjectName(QStringLiteral("AddressLabel%1").arg(n));
         l->setFont(bold);
         l->setAlignment(Qt::AlignCenter);
-        l->setText(QStringLiteral("A %1").arg(n));
+        l->SetCaption(QStringLiteral("A %1").arg(n));
         l->adjustSize();
         l->move(53, 17 * (n - 4) + 1);
         l->show();
@@ -80,8 +80,8 @@ void TMainForm::BaseEditChange(QObject *)
     }
     const quint32 address = EffectiveAddress(*number);
     const QString effective = HexText(address);
-    m_ui.BaseFeedbackLabel->setText(edit->text().trimmed().toUpper() != effective ? effective
-                                                                                  : QString());
+    m_ui.BaseFeedbackLabel->SetCaption(edit->text().trimmed().toUpper() != effective ? effective
+                                                                                     : QString());
     const AddressJumpers closed = JumpersOfAddress(address);
     if (m_baseJumpers[0]) {
         for (int k = 4; k >= 0; --k)

@@ -211,7 +211,7 @@ void TMainForm::BuildLayout()
         case Kind::BoldLabel:
         case Kind::FixedLabel: {
             auto *l = new TLabel(panel);
-            l->setText(text);
+            l->SetCaption(text);
             if (row.kind == Kind::BoldLabel)
                 l->setFont(bold);
             w = l;
@@ -250,7 +250,7 @@ void TMainForm::BuildLayout()
         w->setGeometry(row.bounds);
         // Caption labels size themselves to their text in the window's font.
         if (row.kind == Kind::Label || row.kind == Kind::BoldLabel)
-            w->adjustSize();
+            static_cast<TLabel *>(w)->SetAutoSize(true);
     }
 
     auto *menuBar = new QMenuBar(this);
@@ -345,7 +345,7 @@ void TMainForm::NameForAccessibility()
         const QList<TTwoJumper *> jumpers = p->findChildren<TTwoJumper *>();
         const QList<TLabel *> labels = p->findChildren<TLabel *>();
         if (jumpers.size() == 1 && labels.size() == 1)
-            jumpers.first()->setAccessibleName(labels.first()->text());
+            jumpers.first()->setAccessibleName(labels.first()->Caption());
     }
     // Tab runs down the IRQ column as it stands, then to the list.
     QList<TTwoJumper *> column = m_ui.IRQPanel->findChildren<TTwoJumper *>();

@@ -6,6 +6,7 @@
 #include <controls/popupform.h>
 #include <controls/radiopanel.h>
 #include <controls/ringpainter.h>
+#include <platform/cursor.h>
 #include <platform/exactclass.h>
 #include <platform/messages.h>
 #include <platform/pointercrossing.h>
@@ -228,9 +229,12 @@ bool TBoardHighlight::event(QEvent *e)
             CMMouseLeave(*m);
         return true;
     }
-    if (e->type() == QEvent::Enter)
-        TApproachWatch::NotePointer(static_cast<QEnterEvent *>(e)->globalPosition().toPoint(),
+    // Qt's own enter carries the place; an enter sent as a plain event does not.
+    if (e->type() == QEvent::Enter) {
+        const auto *enter = dynamic_cast<QEnterEvent *>(e);
+        TApproachWatch::NotePointer(enter ? enter->globalPosition().toPoint() : GetCursorPos(),
                                     true);
+    }
     return QWidget::event(e);
 }
 

@@ -55,9 +55,12 @@ ErrorReporter &reporter()
 
 // The first image read of a process asks every image-format plugin whether it knows the
 // data, which loads them all; the main window's menu bar reads one for its extension
-// button while it is built. Loading them beside that work takes it off the first frame.
+// button while it is built. Loading them beside that work takes it off the first frame;
+// on a single processor they are loaded where first needed.
 std::unique_ptr<TSideThread> loadImageReadersAside()
 {
+    if (!TSideThread::SpareProcessor())
+        return nullptr;
     try {
         return std::make_unique<TSideThread>([] {
             QBuffer nothing;
@@ -122,10 +125,11 @@ QEvent::Type TApplication::IdleCheckType()
 
 TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv)
-    , m_imageReadersLoad(loadImageReadersAside())
 {
     if (auto *d = QAbstractEventDispatcher::instance())
         connect(d, &QAbstractEventDispatcher::aboutToBlock, this, &TApplication::aboutToBlock);
+    // Last: the thread's events reach notify(), which writes the members above.
+    m_imageReadersLoad = loadImageReadersAside();
 }
 
 TApplication::~TApplication() = default;

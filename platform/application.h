@@ -51,8 +51,6 @@ private:
 
     bool hasIdleWork() const { return m_onIdle || !m_idleTasks.empty(); }
 
-    // Loads the image readers while the first window is built.
-    std::unique_ptr<TSideThread> m_imageReadersLoad;
     IdleHandler m_onIdle;
     std::vector<std::function<void()>> m_idleTasks;
     bool m_idleQueued = false;
@@ -60,6 +58,10 @@ private:
     std::atomic<bool> m_woken{true};
     std::atomic<bool> m_busy{false};
     QElapsedTimer m_exposeWait;
+    // Loads the image readers while the first window is built. Its events pass through
+    // notify(), so it starts once every other member is built, and it is declared last
+    // so that it is joined before any of them goes.
+    std::unique_ptr<TSideThread> m_imageReadersLoad;
 };
 
 // Reports an error the way an escaped exception is reported: the standard error box.

@@ -7,7 +7,9 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QScreen>
+
 #include <QShortcut>
+#include <cmath>
 
 namespace {
 QList<QPointer<TForm>> &formList()
@@ -289,12 +291,23 @@ void TScreen::remove(TForm *f)
     formList().removeAll(f);
 }
 
+// At a fractional scale Qt rounds the screen's logical size, which may then reach a pixel
+// past its edge: the screen has at least the pixels that round to that size, and no more
+// is counted.
+int TScreen::WhollyOnScreen(int logical, qreal dpr)
+{
+    if (dpr <= 0 || qFuzzyCompare(dpr, std::round(dpr)))
+        return logical;
+    const qreal fewestPixels = std::ceil((logical - 0.5) * dpr - 1e-9);
+    return int(std::floor(fewestPixels / dpr + 1e-9));
+}
+
 int TScreen::Width()
 {
     if (sizeOverride().isValid())
         return sizeOverride().width();
     const QScreen *s = QGuiApplication::primaryScreen();
-    return s ? s->geometry().width() : 0;
+    return s ? WhollyOnScreen(s->geometry().width(), s->devicePixelRatio()) : 0;
 }
 
 int TScreen::Height()
@@ -302,7 +315,7 @@ int TScreen::Height()
     if (sizeOverride().isValid())
         return sizeOverride().height();
     const QScreen *s = QGuiApplication::primaryScreen();
-    return s ? s->geometry().height() : 0;
+    return s ? WhollyOnScreen(s->geometry().height(), s->devicePixelRatio()) : 0;
 }
 
 void SetScreenSizeOverride(QSize size)

@@ -117,8 +117,12 @@ class TScreen
 public:
     static QList<TForm *> Forms();
     static int FormCount() { return Forms().size(); }
+    // The screen's size in logical pixels, as much of it as lies wholly on its pixels.
     static int Width();
     static int Height();
+    // The largest logical extent up to `logical` whose pixels all lie on a screen of that
+    // rounded logical extent at the given pixel ratio.
+    static int WhollyOnScreen(int logical, qreal dpr);
 
     static TForm *MainForm();
     static void SetMainForm(TForm *f);

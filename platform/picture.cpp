@@ -6,8 +6,11 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <atomic>
 #include <csetjmp>
 #include <cstdio>
+#include <functional>
+#include <future>
 #include <system_error>
 #include <utility>
 
@@ -209,17 +212,35 @@ QImage TJPEGImage::Decode(QSize atLeast) const
     return decodeAt(m_data, ScaleFor(atLeast));
 }
 
+struct TJPEGImage::AheadWork
+{
+    explicit AheadWork(std::function<QImage()> f)
+        : task(std::move(f))
+        , result(task.get_future().share())
+    {}
+
+    // Runs the work unless another thread has taken it.
+    void Claim()
+    {
+        if (!claimed.exchange(true))
+            task();
+    }
+
+    std::atomic<bool> claimed{false};
+    std::packaged_task<QImage()> task;
+    std::shared_future<QImage> result;
+};
+
 void TJPEGImage::Prepare(QSize size)
 {
     if (m_failed || size.isEmpty() || m_scaled.size() == size ||
-        (m_ahead.image.valid() && m_ahead.size == size))
+        (m_ahead.work && m_ahead.size == size) || !TSideThread::SpareProcessor())
         return;
-    auto task = std::make_shared<std::packaged_task<QImage()>>(
+    auto work = std::make_shared<AheadWork>(
         [data = m_data, scale = ScaleFor(size), size] { return decodeScaled(data, scale, size); });
     try {
         // A decode ahead for another size is waited for and dropped.
-        m_ahead = {size, task->get_future().share(),
-                   std::make_shared<TSideThread>([task] { (*task)(); })};
+        m_ahead = {size, work, std::make_shared<TSideThread>([work] { work->Claim(); })};
     } catch (const std::system_error &) {
         // No thread to spare: the first paint decodes instead.
     }
@@ -235,9 +256,13 @@ const QImage &TJPEGImage::Scaled(QSize size)
         // Its thread is joined once the result is taken, or dropped for another size.
         const Ahead ahead = std::exchange(m_ahead, {});
         try {
-            m_scaled = ahead.image.valid() && ahead.size == size
-                           ? ahead.image.get()
-                           : decodeScaled(m_data, ScaleFor(size), size);
+            if (ahead.work && ahead.size == size) {
+                // Done here when the side thread has not had a processor yet.
+                ahead.work->Claim();
+                m_scaled = ahead.work->result.get();
+            } else {
+                m_scaled = decodeScaled(m_data, ScaleFor(size), size);
+            }
         } catch (...) {
             // Report a damaged picture once; afterwards it simply draws nothing.
             m_failed = true;

@@ -5,7 +5,6 @@
 #include <QObject>
 #include <QSize>
 
-#include <future>
 #include <memory>
 
 class QPainter;
@@ -55,8 +54,9 @@ public:
     // The decoded picture scaled to size (device pixels), kept until another size is asked.
     const QImage &Scaled(QSize size);
     // Starts decoding and scaling to size on a side thread, so the work overlaps what
-    // the program does meanwhile; the first Scaled() for that size takes the result.
-    // Needs the application object.
+    // the program does meanwhile; the first Scaled() for that size takes the result, or
+    // does the work itself if the side thread has not begun it yet. Does nothing where
+    // the program may use only one processor.
     void Prepare(QSize size) override;
     // The DCT scale numerator (of 8) that Decode uses for a size.
     int ScaleFor(QSize atLeast) const;
@@ -69,12 +69,13 @@ private:
     bool m_progressive = false;
     QImage m_scaled;
     bool m_failed = false;
-    // A decode started ahead: its size, its result, and its thread, shared with copies
-    // and joined by the last owner.
+    // A decode started ahead: its size, the work, done by whichever thread comes to it
+    // first, and the side thread, shared with copies and joined by the last owner.
+    struct AheadWork;
     struct Ahead
     {
         QSize size;
-        std::shared_future<QImage> image;
+        std::shared_ptr<AheadWork> work;
         std::shared_ptr<TSideThread> thread;
     };
     Ahead m_ahead;

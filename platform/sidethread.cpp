@@ -1,5 +1,10 @@
 #include <platform/sidethread.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
 #ifdef Q_OS_LINUX
 #include <pthread.h>
 #include <sched.h>
@@ -7,32 +12,113 @@
 
 namespace {
 
-// Keeps thread off the processor the caller runs on, where it has another one to go to.
-void placeBeside(std::thread &thread)
+// The side threads still running, so that exit() waits for them too: a thread whose
+// owner is never destroyed (the window system's connection breaks and the toolkit exits)
+// would otherwise run on while the process's statics are torn down.
+struct Running
 {
-#ifdef Q_OS_LINUX
-    cpu_set_t allowed;
-    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
-        return;
-    const int here = sched_getcpu();
-    if (here < 0 || !CPU_ISSET(here, &allowed) || CPU_COUNT(&allowed) < 2)
-        return;
-    CPU_CLR(here, &allowed);
-    pthread_setaffinity_np(thread.native_handle(), sizeof allowed, &allowed);
-#else
-    Q_UNUSED(thread);
-#endif
+    std::mutex lock;
+    std::vector<std::thread *> threads;
+};
+
+void joinAtExit();
+
+Running &running()
+{
+    // Never destroyed: the exit handler and late destructors still find it.
+    static Running *r = [] {
+        auto *created = new Running;
+        std::atexit(joinAtExit);
+        return created;
+    }();
+    return *r;
 }
+
+void joinAtExit()
+{
+    std::vector<std::thread> left;
+    {
+        Running &r = running();
+        const std::lock_guard<std::mutex> hold(r.lock);
+        for (std::thread *t : r.threads)
+            left.push_back(std::move(*t));
+        r.threads.clear();
+    }
+    for (std::thread &t : left) {
+        if (t.get_id() == std::this_thread::get_id())
+            t.detach(); // exit() called by the work itself
+        else
+            t.join();
+    }
+}
+
+#ifdef Q_OS_LINUX
+bool allowedProcessors(cpu_set_t &allowed)
+{
+    CPU_ZERO(&allowed);
+    return sched_getaffinity(0, sizeof allowed, &allowed) == 0;
+}
+#endif
 
 } // namespace
 
-TSideThread::TSideThread(std::function<void()> work)
-    : m_thread(std::move(work))
+bool TSideThread::SpareProcessor()
 {
-    placeBeside(m_thread);
+#ifdef Q_OS_LINUX
+    cpu_set_t allowed;
+    return allowedProcessors(allowed) && CPU_COUNT(&allowed) > 1;
+#else
+    return std::thread::hardware_concurrency() != 1;
+#endif
+}
+
+TSideThread::TSideThread(std::function<void()> work)
+{
+#ifdef Q_OS_LINUX
+    cpu_set_t allowed;
+    const bool known = allowedProcessors(allowed);
+    std::unique_lock<std::mutex> placing(m_placing);
+    m_thread = std::thread([this, allowed, known, work = std::move(work)] {
+        {
+            const std::lock_guard<std::mutex> placed(m_placing);
+        }
+        // Started away from the caller; from now on free to go where a processor is
+        // idle, and so is every thread this one starts.
+        if (known)
+            sched_setaffinity(0, sizeof allowed, &allowed);
+        work();
+    });
+    const int here = sched_getcpu();
+    if (known && here >= 0 && CPU_ISSET(here, &allowed) && CPU_COUNT(&allowed) > 1) {
+        cpu_set_t beside = allowed;
+        CPU_CLR(here, &beside);
+        pthread_setaffinity_np(m_thread.native_handle(), sizeof beside, &beside);
+    }
+    placing.unlock();
+#else
+    m_thread = std::thread(std::move(work));
+#endif
+    try {
+        Running &r = running();
+        const std::lock_guard<std::mutex> hold(r.lock);
+        r.threads.push_back(&m_thread);
+    } catch (...) {
+        m_thread.join();
+        throw;
+    }
 }
 
 TSideThread::~TSideThread()
 {
-    m_thread.join();
+    std::thread t;
+    {
+        Running &r = running();
+        const std::lock_guard<std::mutex> hold(r.lock);
+        r.threads.erase(std::remove(r.threads.begin(), r.threads.end(), &m_thread),
+                        r.threads.end());
+        // Already joined when the process is ending.
+        t = std::move(m_thread);
+    }
+    if (t.joinable())
+        t.join();
 }

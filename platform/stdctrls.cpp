@@ -13,7 +13,31 @@ bool TLabel::event(QEvent *e)
 {
     if (e->type() == QEvent::ParentChange)
         StayBeneath();
-    return QLabel::event(e);
+    const bool handled = QLabel::event(e);
+    // Measured once the label has taken the change in.
+    if (e->type() == QEvent::Show || e->type() == QEvent::FontChange)
+        FitCaption();
+    return handled;
+}
+
+void TLabel::SetCaption(const QString &c)
+{
+    setText(c);
+    FitCaption();
+}
+
+void TLabel::SetAutoSize(bool v)
+{
+    if (m_autoSize == v)
+        return;
+    m_autoSize = v;
+    FitCaption();
+}
+
+void TLabel::FitCaption()
+{
+    if (m_autoSize && isVisible())
+        adjustSize();
 }
 
 void TLabel::StayBeneath()

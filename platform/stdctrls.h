@@ -17,6 +17,12 @@ public:
     explicit TLabel(QWidget *parent = nullptr);
     int tag() const { return m_tag; }
     void setTag(int t) { m_tag = t; }
+    QString Caption() const { return text(); }
+    void SetCaption(const QString &c);
+    // With AutoSize the label takes its caption's size in its font, keeping its place. A
+    // label is measured once it is shown: a hidden one loads no font and measures no text.
+    bool AutoSize() const { return m_autoSize; }
+    void SetAutoSize(bool v);
 
 protected:
     bool event(QEvent *e) override;
@@ -24,8 +30,10 @@ protected:
 private:
     // A label is drawn on its parent beneath the parent's other controls.
     void StayBeneath();
+    void FitCaption();
 
     int m_tag = 0;
+    bool m_autoSize = false;
 };
 
 // A single-line edit; textChanged() reports every change of the text, typed or set in

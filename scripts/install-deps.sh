@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ pkg-config
+    cmake ninja-build g++ pkg-config ccache
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl1-mesa-dev libjpeg-dev libbenchmark-dev
     fonts-liberation fonts-dejavu-core
 )

@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: unit and widget tests (offscreen), the leak check,
-# end-to-end tests under Xvfb and the benchmarks' build, all from the release build; then
-# one clang build with AddressSanitizer and UndefinedBehaviorSanitizer that runs the unit
-# tests again and the fuzz targets for a bounded time.
+# end-to-end tests under Xvfb and the benchmarks' build, all from the release build; the
+# side-thread tests under ThreadSanitizer; then one clang build with AddressSanitizer and
+# UndefinedBehaviorSanitizer that runs the unit tests again and the fuzz targets for a
+# bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --tests
 jobs=$(nproc)
 
-# Unity builds compile each library's sources together; ccache helps where installed
-# (a fresh clone gains nothing from it).
+# Unity builds compile each library's sources together. ccache keys its entries by paths
+# relative to the checkout, so a fresh clone anywhere reuses what an earlier build made.
 common=(-G Ninja -DCMAKE_UNITY_BUILD=ON)
 if command -v ccache >/dev/null; then
     common+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
 fi
 
 SECONDS=0
@@ -29,20 +31,40 @@ cmake --build build/release -j"$jobs"
 stage "release tests: unit, leak check, package"
 (cd build/release && ctest -LE e2e --output-on-failure -j"$jobs")
 
-stage "end-to-end tests, side by side (each has its own X server; they mostly wait)"
-(cd build/release && E2E_SHOTS="$PWD/e2e-shots" ctest -L e2e --output-on-failure -j8)
-
-stage "sanitizer build (clang; serves the unit tests and the fuzz targets)"
+stage "end-to-end tests and the thread sanitizer build beside the sanitizer build (clang)"
+# The end-to-end tests mostly wait for windows, each on its own X server, so they run
+# side by side and beside the builds.
+(cd build/release && E2E_SHOTS="$PWD/e2e-shots" ctest -L e2e --output-on-failure -j8 \
+    >e2e.log 2>&1) &
+e2e_pid=$!
+# The side-thread tests under ThreadSanitizer build at the lowest priority meanwhile.
+mkdir -p build/tsan
+(CC=clang CXX=clang++ cmake -S . -B build/tsan "${common[@]}" -DCMAKE_BUILD_TYPE=Debug \
+    -DCARDSETUP_TSAN=ON -DCARDSETUP_BENCH=OFF &&
+    nice -n 19 cmake --build build/tsan -j"$jobs" --target thread_tests) \
+    >build/tsan/build.log 2>&1 &
+tsan_build=$!
 # Built file by file, as the program's own build is: a missing include that a unity
 # build would hide fails here.
 CC=clang CXX=clang++ cmake -S . -B build/sanitize "${common[@]}" -DCMAKE_UNITY_BUILD=OFF \
     -DCMAKE_BUILD_TYPE=Debug \
     -DCARDSETUP_FUZZ=ON -DCARDSETUP_BENCH=OFF >/dev/null
 cmake --build build/sanitize -j"$jobs"
+e2e_status=0
+wait "$e2e_pid" || e2e_status=$?
+tail -30 build/release/e2e.log
+[ "$e2e_status" -eq 0 ] || { echo "end-to-end tests failed; build/release/e2e.log" >&2; exit 1; }
+
+stage "side-thread tests under ThreadSanitizer"
+wait "$tsan_build" || { cat build/tsan/build.log >&2; exit 1; }
+# Without address randomisation: this sanitizer's memory layout needs it on some kernels.
+(cd build/tsan && TSAN_OPTIONS="halt_on_error=1:suppressions=$PWD/../../tests/tsan.supp" \
+    setarch "$(uname -m)" -R ctest -L threads --output-on-failure)
 
 stage "unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+# One screen size of the hand's glides is enough here.
 (cd build/sanitize && UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest -L unit --output-on-failure -j"$jobs")
+    ctest -L unit -E tst_popupreach_1024x700 --output-on-failure -j"$jobs")
 
 stage "fuzz targets, side by side for a bounded time"
 targets=()

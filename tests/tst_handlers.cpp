@@ -80,7 +80,7 @@ private slots:
             QCOMPARE(j->tag(), n);
             QCOMPARE(j->Orientation(), otUp);
             auto *l = m_form->Component<TLabel>(QStringLiteral("AddressLabel%1").arg(n));
-            QCOMPARE(l->text(), QStringLiteral("A %1").arg(n));
+            QCOMPARE(l->Caption(), QStringLiteral("A %1").arg(n));
             QCOMPARE(l->pos(), QPoint(53, 17 * (n - 4) + 1));
             QVERIFY(l->font().bold());
         }
@@ -137,7 +137,7 @@ private slots:
         m_form->ui().BaseEdit->setText(QStringLiteral("20")); // something else first
         m_form->ui().BaseEdit->setText(text);
         QCOMPARE(addressJumpers(*m_form), jumpers);
-        QCOMPARE(m_form->ui().BaseFeedbackLabel->text(), feedback);
+        QCOMPARE(m_form->ui().BaseFeedbackLabel->Caption(), feedback);
         QCOMPARE(m_form->ui().BaseEdit->Color(), clWindow);
     }
 
@@ -160,7 +160,7 @@ private slots:
         m_form->ui().BaseEdit->setText(text);
         // Only the edit's colour tells: it takes the panel's colour.
         QCOMPARE(m_form->ui().BaseEdit->Color(), clBtnFace);
-        QCOMPARE(m_form->ui().BaseFeedbackLabel->text(), QStringLiteral("3E0"));
+        QCOMPARE(m_form->ui().BaseFeedbackLabel->Caption(), QStringLiteral("3E0"));
         QCOMPARE(addressJumpers(*m_form), QStringLiteral("OOOOO"));
         m_form->ui().BaseEdit->setText(QStringLiteral("300"));
         QCOMPARE(m_form->ui().BaseEdit->Color(), clWindow);
@@ -180,7 +180,7 @@ private slots:
         QCOMPARE(m_form->ui().BaseEdit->text(), QStringLiteral("320"));
         QCOMPARE(m_form->ui().BaseEdit->selectionStart(), 0);
         QCOMPARE(m_form->ui().BaseEdit->selectedText(), QStringLiteral("320"));
-        QCOMPARE(m_form->ui().BaseFeedbackLabel->text(), QString());
+        QCOMPARE(m_form->ui().BaseFeedbackLabel->Caption(), QString());
         QCOMPARE(addressJumpers(*m_form), QStringLiteral("OCCOO"));
     }
 
@@ -206,7 +206,7 @@ private slots:
     {
         TMainForm fresh;
         fresh.ui().BaseEdit->setText(QStringLiteral("3F8"));
-        QCOMPARE(fresh.ui().BaseFeedbackLabel->text(), QStringLiteral("3E0"));
+        QCOMPARE(fresh.ui().BaseFeedbackLabel->Caption(), QStringLiteral("3E0"));
         QCOMPARE(addressJumper(fresh, 5), nullptr);
     }
 

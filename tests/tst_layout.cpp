@@ -205,6 +205,28 @@ private slots:
         row("B485Panel", "Label8", "TLabel", {73, 9, 62, 13}, "Com B 485", true);
         row("B485Panel", "B485Box", "TComboBox", {8, 64, 209, 21}, "");
     }
+    // A shown caption label follows its caption and its font.
+    void captionLabelRefits()
+    {
+        auto *l = m_form->Component<TLabel>(QStringLiteral("Label9"));
+        QVERIFY(l);
+        const QString caption = l->Caption();
+        const QFont font = l->font();
+        m_form->show();
+        l->parentWidget()->show();
+        l->SetCaption(QStringLiteral("Com A 422 receiver select"));
+        QCOMPARE(l->size(), l->sizeHint());
+        QFont larger = font;
+        larger.setPixelSize(20);
+        l->setFont(larger);
+        QCOMPARE(l->size(), l->sizeHint());
+        l->setFont(font);
+        l->SetCaption(caption);
+        QCOMPARE(l->size(), l->sizeHint());
+        l->parentWidget()->hide();
+        m_form->hide();
+    }
+
     void controls()
     {
         QFETCH(QString, panel);
@@ -218,14 +240,20 @@ private slots:
         QCOMPARE(QString::fromLatin1(w->metaObject()->className()), className);
         QCOMPARE(w->parentWidget()->objectName(), panel);
         if (auto *l = qobject_cast<TLabel *>(w); l && name != QLatin1String("BaseFeedbackLabel")) {
-            // Caption labels size themselves to their text: the place is the layout's.
+            // Caption labels size themselves to their text where they are seen: the place
+            // is the layout's.
+            QVERIFY(l->AutoSize());
+            m_form->show();
+            w->parentWidget()->show();
             QCOMPARE(l->pos(), bounds.topLeft());
             QCOMPARE(l->size(), l->sizeHint());
+            w->parentWidget()->hide();
+            m_form->hide();
         } else {
             QCOMPARE(w->geometry(), bounds);
         }
         if (auto *l = qobject_cast<TLabel *>(w)) {
-            QCOMPARE(l->text(), text);
+            QCOMPARE(l->Caption(), text);
             QCOMPARE(l->font().bold(), bold);
         }
         if (auto *e = qobject_cast<TEdit *>(w))

@@ -220,6 +220,30 @@ private slots:
         QCOMPARE(QPoint(h->Popup()->Left(), h->Popup()->Top()), expected);
     }
 
+    // At a fractional scale the screen's logical size is rounded; a popup kept inside it
+    // must still end on the screen's last pixel or before.
+    void screenWhollyOnItsPixels_data()
+    {
+        QTest::addColumn<int>("logical");
+        QTest::addColumn<qreal>("dpr");
+        QTest::addColumn<int>("usable");
+
+        QTest::newRow("scale 1") << 700 << 1.0 << 700;
+        QTest::newRow("scale 2") << 350 << 2.0 << 350;
+        QTest::newRow("700 pixels at 1.5 round up to 467") << 467 << 1.5 << 466;
+        QTest::newRow("1024 pixels at 1.5 round up to 683") << 683 << 1.5 << 682;
+        QTest::newRow("800 pixels at 1.5 round down to 533") << 533 << 1.5 << 532;
+        QTest::newRow("1024 pixels at 1.25 are exactly 819.2") << 819 << 1.25 << 819;
+    }
+
+    void screenWhollyOnItsPixels()
+    {
+        QFETCH(int, logical);
+        QFETCH(qreal, dpr);
+        QFETCH(int, usable);
+        QCOMPARE(TScreen::WhollyOnScreen(logical, dpr), usable);
+    }
+
     void keptOnScreen_data()
     {
         QTest::addColumn<QRect>("boardGeometry");

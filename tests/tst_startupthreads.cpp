@@ -1,0 +1,154 @@
+// The side threads of the start-up: the image readers loaded beside the application
+// object's construction, the photograph decoded ahead of its first paint. Also the
+// program the thread sanitizer stage of the test command runs.
+#include <platform/application.h>
+#include <platform/picture.h>
+#include <platform/sidethread.h>
+
+#include <QFile>
+#include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#ifdef Q_OS_LINUX
+#include <sched.h>
+#endif
+
+extern char **environ;
+
+namespace {
+
+const char kExitArgument[] = "--exit-beside-side-thread";
+
+QByteArray photograph()
+{
+    QFile f(QStringLiteral(TESTS_DIR "/../resources/card.jpg"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The processors the calling thread may run on; 0 where that cannot be told.
+int allowedProcessors()
+{
+#ifdef Q_OS_LINUX
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
+#else
+    return 0;
+#endif
+}
+
+// A process whose side thread outlives every owner: exit() must still wait for its work,
+// as when the window system's connection breaks and the toolkit exits.
+[[noreturn]] void exitBesideSideThread()
+{
+    new TSideThread([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        std::fputs("work done\n", stdout);
+        std::fflush(stdout);
+    });
+    std::exit(0);
+}
+
+} // namespace
+
+class TestStartupThreads : public QObject
+{
+    Q_OBJECT
+private slots:
+    void exitWaitsForSideThreads()
+    {
+        // Started without QProcess, whose way of starting a child the thread sanitizer
+        // does not follow.
+        int out[2];
+        QCOMPARE(::pipe(out), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        const QByteArray self = QCoreApplication::applicationFilePath().toLocal8Bit();
+        char *args[] = {const_cast<char *>(self.constData()), const_cast<char *>(kExitArgument),
+                        nullptr};
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, self.constData(), &actions, nullptr, args, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        QByteArray output;
+        char buf[64];
+        for (ssize_t n; spawned == 0 && (n = ::read(out[0], buf, sizeof buf)) > 0;)
+            output.append(buf, n);
+        ::close(out[0]);
+        QCOMPARE(spawned, 0);
+        int status = 0;
+        QCOMPARE(::waitpid(pid, &status, 0), pid);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QCOMPARE(output, QByteArray("work done\n"));
+    }
+
+    // A thread the side work starts (a thread pool's worker) may run wherever the
+    // starting thread may: the side thread's own start away from its caller is not
+    // handed on.
+    void threadsOfSideWorkRunEverywhere()
+    {
+        const int callers = allowedProcessors();
+        if (callers == 0)
+            QSKIP("The processors a thread may use cannot be told here");
+        std::atomic<int> grandchild{-1};
+        {
+            TSideThread side([&grandchild] {
+                std::thread([&grandchild] { grandchild = allowedProcessors(); }).join();
+            });
+        }
+        QCOMPARE(grandchild.load(), callers);
+    }
+
+    void decodeAhead_data()
+    {
+        QTest::addColumn<int>("waitMs");
+        QTest::addColumn<bool>("fromCopy");
+        QTest::newRow("taken at once") << 0 << false;
+        QTest::newRow("taken once the side thread is done") << 300 << false;
+        QTest::newRow("taken by a copy") << 0 << true;
+    }
+
+    void decodeAhead()
+    {
+        QFETCH(int, waitMs);
+        QFETCH(bool, fromCopy);
+        const QByteArray data = photograph();
+        QVERIFY(!data.isEmpty());
+        const QSize size(400, 400);
+        TJPEGImage plain(data);
+        const QImage expected = plain.Scaled(size);
+
+        TJPEGImage ahead(data);
+        ahead.Prepare(size);
+        std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+        if (fromCopy) {
+            std::unique_ptr<TGraphic> copy = ahead.Clone();
+            QCOMPARE(static_cast<TJPEGImage &>(*copy).Scaled(size), expected);
+        }
+        QCOMPARE(ahead.Scaled(size), expected);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    if (argc == 2 && qstrcmp(argv[1], kExitArgument) == 0)
+        exitBesideSideThread();
+    // Starts the image readers' load, as the program does.
+    TApplication app(argc, argv);
+    TestStartupThreads tc;
+    return QTest::qExec(&tc, argc, argv);
+}
+
+#include "tst_startupthreads.moc"
