@@ -161,37 +161,31 @@ const MenuSpec kMenu[] = {
     {"Help1", "TechnicalSupport1", "&Technical Support", &TMainForm::TechnicalSupport1Click},
 };
 
-TNotifyEvent bind(TMainForm *form, Handler h)
-{
-    if (!h)
-        return nullptr;
-    return [form, h](QObject *sender) { (form->*h)(sender); };
-}
-
 } // namespace
 
 void TMainForm::BuildLayout()
 {
     QWidget *area = client();
 
-    BoardImage1 = new TBoardImage(area);
-    BoardImage1->setObjectName(QStringLiteral("BoardImage1"));
-    BoardImage1->setGeometry(222, 66, 400, 400);
-    BoardImage1->setMaximumSize(400, 400);
-    BoardImage1->SetAutoSize(false);
-    BoardImage1->SetStretch(true);
-    Guarded([this] {
+    auto *board = new TBoardImage(area);
+    m_ui.BoardImage1 = board;
+    board->setObjectName(QStringLiteral("BoardImage1"));
+    board->setGeometry(222, 66, 400, 400);
+    board->setMaximumSize(400, 400);
+    board->SetAutoSize(false);
+    board->SetStretch(true);
+    Guarded([board] {
         InitAppResources();
         QFile photo(QStringLiteral(":/card.jpg"));
         if (!photo.open(QIODevice::ReadOnly))
             throw EPlatformError(QStringLiteral("The card photograph is missing"));
-        BoardImage1->Picture().LoadFromData(photo.readAll());
+        board->Picture().LoadFromData(photo.readAll());
         // Decoded meanwhile, while the rest of the window is built and shown.
-        BoardImage1->PrepareDraw();
+        board->PrepareDraw();
     });
 
     for (const CircleSpec &row : kCircles) {
-        auto *h = new TBoardHighlight(BoardImage1);
+        auto *h = new TBoardHighlight(board);
         h->setObjectName(QLatin1String(row.name));
         h->setGeometry(row.bounds);
         h->SetTitle(QString::fromUtf8(row.title));
@@ -233,8 +227,9 @@ void TMainForm::BuildLayout()
         }
         case Kind::Edit: {
             auto *e = new TEdit(panel);
-            e->SetText(text);
-            e->OnChange = bind(this, row.onEvent);
+            e->setText(text);
+            if (Handler h = row.onEvent)
+                connect(e, &QLineEdit::textChanged, this, [this, e, h] { (this->*h)(e); });
             w = e;
             break;
         }
@@ -245,7 +240,8 @@ void TMainForm::BuildLayout()
                                                                    : TComboBox::csDropDownList);
             b->addItems(text.split(QLatin1Char('|')));
             b->SetItemIndex(-1);
-            b->OnChange = bind(this, row.onEvent);
+            if (Handler h = row.onEvent)
+                connect(b, &TComboBox::changed, this, [this, b, h] { (this->*h)(b); });
             w = b;
             break;
         }
@@ -257,13 +253,14 @@ void TMainForm::BuildLayout()
             static_cast<TLabel *>(w)->SetAutoSize(true);
     }
 
-    MainMenu1 = new QMenuBar(this);
-    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-    setMenuBar(MainMenu1);
+    auto *menuBar = new QMenuBar(this);
+    m_ui.MainMenu1 = menuBar;
+    menuBar->setObjectName(QStringLiteral("MainMenu1"));
+    setMenuBar(menuBar);
     for (const MenuSpec &row : kMenu) {
         const QString caption = QString::fromUtf8(row.caption);
         if (!*row.parent) {
-            QMenu *m = MainMenu1->addMenu(caption);
+            QMenu *m = menuBar->addMenu(caption);
             m->setObjectName(QLatin1String(row.name));
             continue;
         }
@@ -273,69 +270,73 @@ void TMainForm::BuildLayout()
     }
 
     // The supporter: the maker's and the card's names; no host events are assigned.
-    SetSup = new TSetupSupporter(this);
-    SetSup->setObjectName(QStringLiteral("SetSup"));
-    SetSup->SetCompanyName(QStringLiteral("KORVA"));
-    SetSup->SetCardNameA(QStringLiteral("KV-DUO-A"));
-    SetSup->SetCardNameB(QStringLiteral("KV-DUO-B"));
-    SetSup->SetCallHow(QStringLiteral("between 8 am and 5 pm Pacific Time at 1-800-555-0142"));
-    SetSup->SetChannels(0);
-    SetSup->SetChangeButtons(true);
+    auto *sup = new TSetupSupporter(this);
+    m_ui.SetSup = sup;
+    sup->setObjectName(QStringLiteral("SetSup"));
+    sup->SetCompanyName(QStringLiteral("KORVA"));
+    sup->SetCardNameA(QStringLiteral("KV-DUO-A"));
+    sup->SetCardNameB(QStringLiteral("KV-DUO-B"));
+    sup->SetCallHow(QStringLiteral("between 8 am and 5 pm Pacific Time at 1-800-555-0142"));
+    sup->SetChannels(0);
+    sup->SetChangeButtons(true);
 
     // References, now that every component exists.
     for (const CircleSpec &row : kCircles)
         Component<TBoardHighlight>(QLatin1String(row.name))
             ->SetRadioPanel(Component<TRadioPanel>(QLatin1String(row.panel)));
-    BoardImage1->SetMenu(MainMenu1);
+    board->SetMenu(menuBar);
 
     const auto fields = [this](auto &field, const char *name) {
         using T = std::remove_pointer_t<std::remove_reference_t<decltype(field)>>;
         field = Component<T>(QLatin1String(name));
         Q_ASSERT(field);
     };
-    fields(BaseHighlight, "BaseHighlight");
-    fields(IRQHighlight, "IRQHighlight");
-    fields(A485Highlight, "A485Highlight");
-    fields(ComA422Highlight, "ComA422Highlight");
-    fields(ComATermAHighlight, "ComATermAHighlight");
-    fields(ComATermBHighlight, "ComATermBHighlight");
-    fields(ComBTermAHighlight, "ComBTermAHighlight");
-    fields(ComBTermBHighlight, "ComBTermBHighlight");
-    fields(ComB422Highlight, "ComB422Highlight");
-    fields(BoardHighlight1, "BoardHighlight1");
-    fields(BoardHighlight2, "BoardHighlight2");
-    fields(BasePanel, "BasePanel");
-    fields(IRQPanel, "IRQPanel");
-    fields(ComA422, "ComA422");
-    fields(A485Panel, "A485Panel");
-    fields(ComATermAPanel, "ComATermAPanel");
-    fields(ComATermBPanel, "ComATermBPanel");
-    fields(ComBTermBPanel, "ComBTermBPanel");
-    fields(ComBTermAPanel, "ComBTermAPanel");
-    fields(ComB422, "ComB422");
-    fields(B485Panel, "B485Panel");
-    fields(BaseFeedbackLabel, "BaseFeedbackLabel");
-    fields(BaseEdit, "BaseEdit");
-    fields(IRQBox, "IRQBox");
-    fields(A485, "A485");
-    fields(A485Box, "A485Box");
-    fields(B485, "B485");
-    fields(B485Box, "B485Box");
-    fields(File1, "File1");
-    fields(SettingsSummary1, "SettingsSummary1");
-    fields(Exit2, "Exit2");
-    fields(Help1, "Help1");
-    fields(Howtousethisprogram1, "Howtousethisprogram1");
-    fields(TechnicalSupport1, "TechnicalSupport1");
-    BoardImage1->SetFirst(BaseHighlight);
+    fields(m_ui.BaseHighlight, "BaseHighlight");
+    fields(m_ui.IRQHighlight, "IRQHighlight");
+    fields(m_ui.A485Highlight, "A485Highlight");
+    fields(m_ui.ComA422Highlight, "ComA422Highlight");
+    fields(m_ui.ComATermAHighlight, "ComATermAHighlight");
+    fields(m_ui.ComATermBHighlight, "ComATermBHighlight");
+    fields(m_ui.ComBTermAHighlight, "ComBTermAHighlight");
+    fields(m_ui.ComBTermBHighlight, "ComBTermBHighlight");
+    fields(m_ui.ComB422Highlight, "ComB422Highlight");
+    fields(m_ui.BoardHighlight1, "BoardHighlight1");
+    fields(m_ui.BoardHighlight2, "BoardHighlight2");
+    fields(m_ui.BasePanel, "BasePanel");
+    fields(m_ui.IRQPanel, "IRQPanel");
+    fields(m_ui.ComA422, "ComA422");
+    fields(m_ui.A485Panel, "A485Panel");
+    fields(m_ui.ComATermAPanel, "ComATermAPanel");
+    fields(m_ui.ComATermBPanel, "ComATermBPanel");
+    fields(m_ui.ComBTermBPanel, "ComBTermBPanel");
+    fields(m_ui.ComBTermAPanel, "ComBTermAPanel");
+    fields(m_ui.ComB422, "ComB422");
+    fields(m_ui.B485Panel, "B485Panel");
+    fields(m_ui.BaseFeedbackLabel, "BaseFeedbackLabel");
+    fields(m_ui.BaseEdit, "BaseEdit");
+    fields(m_ui.IRQBox, "IRQBox");
+    fields(m_ui.A485, "A485");
+    fields(m_ui.A485Box, "A485Box");
+    fields(m_ui.B485, "B485");
+    fields(m_ui.B485Box, "B485Box");
+    fields(m_ui.File1, "File1");
+    fields(m_ui.SettingsSummary1, "SettingsSummary1");
+    fields(m_ui.Exit2, "Exit2");
+    fields(m_ui.Help1, "Help1");
+    fields(m_ui.Howtousethisprogram1, "Howtousethisprogram1");
+    fields(m_ui.TechnicalSupport1, "TechnicalSupport1");
+    board->SetFirst(m_ui.BaseHighlight);
+    m_comA = {m_ui.A485Box, m_ui.A485};
+    m_comB = {m_ui.B485Box, m_ui.B485};
 
+    FollowSettings();
     NameForAccessibility();
 }
 
 // What a screen reader says for the controls that show no text of their own.
 void TMainForm::NameForAccessibility()
 {
-    BoardImage1->setAccessibleName(QStringLiteral("Photograph of the KV-DUO-A card"));
+    m_ui.BoardImage1->setAccessibleName(QStringLiteral("Photograph of the KV-DUO-A card"));
 
     const QList<TRadioPanel *> panels = findChildren<TRadioPanel *>();
     for (TRadioPanel *p : panels) {
@@ -347,29 +348,29 @@ void TMainForm::NameForAccessibility()
             jumpers.first()->setAccessibleName(labels.first()->Caption());
     }
     // Tab runs down the IRQ column as it stands, then to the list.
-    QList<TTwoJumper *> column = IRQPanel->findChildren<TTwoJumper *>();
+    QList<TTwoJumper *> column = m_ui.IRQPanel->findChildren<TTwoJumper *>();
     std::sort(column.begin(), column.end(),
               [](const QWidget *a, const QWidget *b) { return a->y() < b->y(); });
     for (int i = 1; i < column.size(); ++i)
         QWidget::setTabOrder(column[i - 1], column[i]);
     if (!column.isEmpty())
-        QWidget::setTabOrder(column.last(), IRQBox);
+        QWidget::setTabOrder(column.last(), m_ui.IRQBox);
 
     // IRQ jumper k selects the level of box item k + 1 ("IRQ3" beside the jumper IRQ0).
-    for (int k = 0; k <= 10 && k + 1 < IRQBox->count(); ++k)
+    for (int k = 0; k <= 10 && k + 1 < m_ui.IRQBox->count(); ++k)
         if (auto *j = Component<TTwoJumper>(QStringLiteral("IRQ%1").arg(k)))
             j->setAccessibleName(
-                QStringLiteral("IRQ %1 jumper").arg(IRQBox->itemText(k + 1).mid(3)));
+                QStringLiteral("IRQ %1 jumper").arg(m_ui.IRQBox->itemText(k + 1).mid(3)));
 
     const struct
     {
         QWidget *control;
         const char *name;
     } inputs[] = {
-        {BaseEdit, "Base address, hexadecimal"},
-        {IRQBox, "IRQ level"},
-        {A485Box, "Com A RS-485 transmit"},
-        {B485Box, "Com B RS-485 transmit"},
+        {m_ui.BaseEdit, "Base address, hexadecimal"},
+        {m_ui.IRQBox, "IRQ level"},
+        {m_ui.A485Box, "Com A RS-485 transmit"},
+        {m_ui.B485Box, "Com B RS-485 transmit"},
     };
     for (const auto &input : inputs) {
         input.control->setAccessibleName(QLatin1String(input.name));
@@ -384,4 +385,53 @@ void TMainForm::NameForAccessibility()
             label->hide();
         }
     }
+}
+
+// The settings follow the controls, whoever changes them: a handler, a click, the
+// keyboard or an accessibility client.
+void TMainForm::FollowSettings()
+{
+    for (int k = 0; k < int(m_settings.Irq.size()); ++k)
+        FollowJumper(Component<TTwoJumper>(QStringLiteral("IRQ%1").arg(k)), m_settings.Irq[k]);
+    const struct
+    {
+        const char *jumper;
+        bool &closed;
+    } plain[] = {
+        {"A485", m_settings.A485},
+        {"B485", m_settings.B485},
+        {"TwoJumper3", m_settings.ComA422},
+        {"TwoJumper4", m_settings.ComATermI},
+        {"TwoJumper5", m_settings.ComATermO},
+        {"TwoJumper6", m_settings.ComBTermO},
+        {"TwoJumper7", m_settings.ComBTermI},
+        {"TwoJumper8", m_settings.ComB422},
+    };
+    for (const auto &p : plain)
+        FollowJumper(Component<TTwoJumper>(QLatin1String(p.jumper)), p.closed);
+
+    // A mode's text, or none while no item is chosen.
+    const auto followMode = [this](TComboBox *box, QString &text) {
+        const auto follow = [this, box, &text] {
+            const QString now = box->currentIndex() >= 0 ? box->currentText() : QString();
+            if (now == text)
+                return;
+            text = now;
+            emit settingsChanged();
+        };
+        connect(box, &QComboBox::currentIndexChanged, this, follow);
+        follow();
+    };
+    followMode(m_ui.A485Box, m_settings.A485Text);
+    followMode(m_ui.B485Box, m_settings.B485Text);
+}
+
+void TMainForm::FollowJumper(TTwoJumper *jumper, bool &closed)
+{
+    Q_ASSERT(jumper);
+    closed = jumper->Closed();
+    connect(jumper, &QAbstractButton::toggled, this, [this, &closed](bool now) {
+        closed = now;
+        emit settingsChanged();
+    });
 }

@@ -52,7 +52,7 @@ void TMainForm::FormCreate(QObject *)
     // The supporter builds its windows on the first idle moment, once this window is
     // the application's main window.
     if (TApplication *app = TApplication::instance()) {
-        QPointer<TSetupSupporter> sup = SetSup;
+        QPointer<TSetupSupporter> sup = m_ui.SetSup;
         app->setOnIdle([app, sup](bool &Done) {
             if (sup)
                 sup->IdleSetup(app, Done);
@@ -63,19 +63,19 @@ void TMainForm::FormCreate(QObject *)
 // The supporter's windows exist only from its set-up on; before that these do nothing.
 void TMainForm::Howtousethisprogram1Click(QObject *)
 {
-    if (TForm *f = SetSup->HelpForm())
+    if (TForm *f = m_ui.SetSup->HelpForm())
         f->SetVisible(true);
 }
 
 void TMainForm::DisplayClick(QObject *)
 {
-    if (TForm *f = SetSup->PCIForm())
+    if (TForm *f = m_ui.SetSup->PCIForm())
         f->SetVisible(true);
 }
 
 void TMainForm::TechnicalSupport1Click(QObject *)
 {
-    if (TForm *f = SetSup->TechForm())
+    if (TForm *f = m_ui.SetSup->TechForm())
         f->SetVisible(true);
 }
 

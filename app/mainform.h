@@ -1,19 +1,14 @@
 #pragma once
 
+#include <app/cardsettings.h>
 #include <platform/forms.h>
-
 #include <platform/stdctrls.h>
 
-#include <QList>
 #include <QTimer>
 
 #include <array>
 
 class QAction;
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
 class QMenu;
 class QMenuBar;
 class TBoardHighlight;
@@ -23,16 +18,9 @@ class TSettingsSummaryForm;
 class TSetupSupporter;
 class TTwoJumper;
 
-// The program's main window: the card photograph with its circles, the hidden option
-// panels the circles open, the menu and the setup supporter.
-class TMainForm : public TForm
+// The components of the main window's layout by their names, as the layout builds them.
+struct TMainFormUi
 {
-    Q_OBJECT
-public:
-    explicit TMainForm(QWidget *parent = nullptr);
-    ~TMainForm() override;
-
-    // Components of the layout.
     TBoardImage *BoardImage1 = nullptr;
     TBoardHighlight *BaseHighlight = nullptr;
     TBoardHighlight *IRQHighlight = nullptr;
@@ -70,16 +58,29 @@ public:
     QAction *Howtousethisprogram1 = nullptr;
     QAction *TechnicalSupport1 = nullptr;
     TSetupSupporter *SetSup = nullptr;
+};
 
+// The program's main window: the card photograph with its circles, the hidden option
+// panels the circles open, the menu and the setup supporter.
+class TMainForm : public TForm
+{
+    Q_OBJECT
+public:
+    explicit TMainForm(QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    // The components of the layout.
+    const TMainFormUi &ui() const { return m_ui; }
     // Any component of the layout by its name (the labels and the other jumpers).
     template <typename T> T *Component(const QString &name) const { return findChild<T *>(name); }
 
-    // Tables the handlers keep.
-    std::array<TTwoJumper *, 5> BaseJumpers{};
-    std::array<TLabel *, 5> BaseLabels{};
-    std::array<TTwoJumper *, 11> IRQJumpers{};
-    std::array<TTwoJumper *, 16> MirrorJumpers{};
-    std::array<TCheckBox *, 16> MirrorCheckBoxes{};
+    // What the card is set to, as the controls show it; settingsChanged() follows every
+    // change.
+    const cardsettings::TCardSettings &Settings() const { return m_settings; }
+
+    // Pair i of the mirroring handlers: a jumper and a check box whose Tags are i. An
+    // index outside 0 to 15 is ignored.
+    void SetMirrorPair(int i, TTwoJumper *jumper, TCheckBox *box);
 
     // Menu commands and handlers, in declaration order.
     void Howtousethisprogram1Click(QObject *Sender);
@@ -112,6 +113,9 @@ public:
 
     Q_DISABLE_COPY_MOVE(TMainForm)
 
+signals:
+    void settingsChanged();
+
 protected:
     void closeEvent(QCloseEvent *e) override;
     void changeEvent(QEvent *e) override;
@@ -124,11 +128,33 @@ private:
     void NameForAccessibility();
     bool IsNormal() const;
 
-    QTimer m_alignAfterRestore;
+    // One port's RS-485 transmit mode: its list and its jumper.
+    struct TPort485
+    {
+        TComboBox *Box = nullptr;
+        TTwoJumper *Jumper = nullptr;
+        bool Entered = false; // the first entry starts the user off with a value
+    };
+    void Port485Enter(TPort485 &port);
+    void Port485BoxChange(const TPort485 &port);
+    void Port485Click(const TPort485 &port);
 
-    // The panels that start the user off with a value have been entered once.
+    // Keeps the settings in step with the jumpers and lists; in layout.cpp.
+    void FollowSettings();
+    void FollowJumper(TTwoJumper *jumper, bool &closed);
+    void SetBaseAddressSetting(const cardsettings::AddressJumpers &closed);
+
+    TMainFormUi m_ui;
+    QTimer m_alignAfterRestore;
+    cardsettings::TCardSettings m_settings;
+
+    // Tables the handlers keep.
+    std::array<TTwoJumper *, 5> m_baseJumpers{};
+    std::array<TTwoJumper *, 11> m_irqJumpers{};
+    std::array<TTwoJumper *, 16> m_mirrorJumpers{};
+    std::array<TCheckBox *, 16> m_mirrorCheckBoxes{};
+    TPort485 m_comA;
+    TPort485 m_comB;
     bool m_irqEntered = false;
-    bool m_a485Entered = false;
-    bool m_b485Entered = false;
     TSettingsSummaryForm *m_summary = nullptr;
 };

@@ -2,7 +2,6 @@
 #include <app/mainform.h>
 #include <app/settingssummary.h>
 #include <controls/radiopanel.h>
-#include <controls/twojumper.h>
 #include <hostcheck/hostreader.h>
 #include <hostcheck/legacytable.h>
 #include <platform/picture.h>
@@ -33,18 +32,6 @@ using namespace cardsettings;
 
 namespace {
 
-// The jumpers of the single-jumper options, by their layout names.
-struct PlainJumper
-{
-    const char *name;
-    bool TCardSettings::*field;
-};
-const PlainJumper kPlainJumpers[] = {
-    {"TwoJumper3", &TCardSettings::ComA422},   {"TwoJumper4", &TCardSettings::ComATermI},
-    {"TwoJumper5", &TCardSettings::ComATermO}, {"TwoJumper6", &TCardSettings::ComBTermO},
-    {"TwoJumper7", &TCardSettings::ComBTermI}, {"TwoJumper8", &TCardSettings::ComB422},
-};
-
 QString optionOfTitle(const char *title)
 {
     return QString::fromUtf8(title).remove(QLatin1Char('&'));
@@ -52,7 +39,7 @@ QString optionOfTitle(const char *title)
 
 QString cardName(const TMainForm &form)
 {
-    return form.SetSup ? form.SetSup->CardNameA() : QString();
+    return form.ui().SetSup ? form.ui().SetSup->CardNameA() : QString();
 }
 
 QString esc(const QString &s)
@@ -61,31 +48,6 @@ QString esc(const QString &s)
 }
 
 } // namespace
-
-TCardSettings ReadCardSettings(const TMainForm &form)
-{
-    TCardSettings s;
-    // The address jumpers hold the last valid address once they exist; before, the text.
-    if (form.BaseJumpers[0]) {
-        for (int k = 0; k < 5; ++k)
-            s.Address[k] = form.BaseJumpers[k]->Closed();
-        s.BaseAddress = AddressOfJumpers(s.Address);
-    } else if (const std::optional<quint32> n = ParseHexAddress(form.BaseEdit->Text())) {
-        s.BaseAddress = EffectiveAddress(*n);
-        s.Address = JumpersOfAddress(s.BaseAddress);
-    }
-    for (int k = 0; k < 11; ++k)
-        if (auto *j = form.Component<TTwoJumper>(QStringLiteral("IRQ%1").arg(k)))
-            s.Irq[k] = j->Closed();
-    s.A485Text = form.A485Box->currentIndex() >= 0 ? form.A485Box->currentText() : QString();
-    s.A485 = form.A485->Closed();
-    s.B485Text = form.B485Box->currentIndex() >= 0 ? form.B485Box->currentText() : QString();
-    s.B485 = form.B485->Closed();
-    for (const PlainJumper &p : kPlainJumpers)
-        if (auto *j = form.Component<TTwoJumper>(QLatin1String(p.name)))
-            s.*p.field = j->Closed();
-    return s;
-}
 
 TSettingsSummaryForm::TSettingsSummaryForm(TMainForm *owner)
     : QDialog(owner)
@@ -123,16 +85,7 @@ TSettingsSummaryForm::TSettingsSummaryForm(TMainForm *owner)
     layout->addWidget(m_text);
     layout->addWidget(buttons);
 
-    // Every control whose value the summary shows.
-    const auto changed = [this] { ScheduleRefresh(); };
-    connect(owner->BaseEdit, &QLineEdit::textChanged, this, changed);
-    for (QComboBox *box :
-         {static_cast<QComboBox *>(owner->IRQBox), static_cast<QComboBox *>(owner->A485Box),
-          static_cast<QComboBox *>(owner->B485Box)})
-        connect(box, &QComboBox::currentTextChanged, this, changed);
-    const QList<TTwoJumper *> jumpers = owner->findChildren<TTwoJumper *>();
-    for (TTwoJumper *j : jumpers)
-        connect(j, &QAbstractButton::toggled, this, changed);
+    connect(owner, &TMainForm::settingsChanged, this, &TSettingsSummaryForm::ScheduleRefresh);
     Refresh();
 }
 
@@ -152,7 +105,7 @@ void TSettingsSummaryForm::Refresh()
 {
     if (!m_form)
         return;
-    m_settings = ReadCardSettings(*m_form);
+    m_settings = m_form->Settings();
     m_host = QSysInfo::machineHostName();
     const hostcheck::HostReport report = hostcheck::ReadHostReport();
     m_checks.clear();
@@ -323,19 +276,22 @@ void TSettingsSummaryForm::Print()
 
 void InstallResourceHints(TMainForm *form)
 {
+    const TMainFormUi &ui = form->ui();
     const auto hintAddress = [form] {
-        const std::optional<quint32> n = ParseHexAddress(form->BaseEdit->Text());
+        const TMainFormUi &ui = form->ui();
+        const std::optional<quint32> n = ParseHexAddress(ui.BaseEdit->text());
         if (!n)
             return; // the edit's colour and description say it is invalid
         const hostcheck::CheckLine line =
             hostcheck::IoWindowLine(hostcheck::ReadHostReport(), EffectiveAddress(*n));
-        form->BaseEdit->setToolTip(line.verdict + QLatin1Char('\n') + line.note);
-        form->BaseEdit->setAccessibleDescription(
-            form->BasePanel->accessibleDescription() + QLatin1Char(' ') + line.verdict +
-            QStringLiteral(". ") + line.note + QLatin1Char('.'));
+        ui.BaseEdit->setToolTip(line.verdict + QLatin1Char('\n') + line.note);
+        ui.BaseEdit->setAccessibleDescription(ui.BasePanel->accessibleDescription() +
+                                              QLatin1Char(' ') + line.verdict +
+                                              QStringLiteral(". ") + line.note + QLatin1Char('.'));
     };
     const auto hintIrq = [form] {
-        const std::optional<int> level = IrqLevelOfItem(form->IRQBox->currentIndex());
+        const TMainFormUi &ui = form->ui();
+        const std::optional<int> level = IrqLevelOfItem(ui.IRQBox->currentIndex());
         QString tip, words;
         if (level) {
             const hostcheck::CheckLine line =
@@ -343,14 +299,14 @@ void InstallResourceHints(TMainForm *form)
             tip = line.verdict + QLatin1Char('\n') + line.note;
             words = line.verdict + QStringLiteral(". ") + line.note + QLatin1Char('.');
         }
-        form->IRQBox->setToolTip(tip);
-        form->IRQBox->setAccessibleDescription(
-            form->IRQPanel->accessibleDescription() +
+        ui.IRQBox->setToolTip(tip);
+        ui.IRQBox->setAccessibleDescription(
+            ui.IRQPanel->accessibleDescription() +
             (words.isEmpty() ? QString() : QLatin1Char(' ') + words));
     };
     // Connected after the handlers, so these run once the handlers have set the controls.
-    QObject::connect(form->BaseEdit, &QLineEdit::textChanged, form, hintAddress);
-    QObject::connect(form->BasePanel, &TRadioPanel::entered, form, hintAddress);
-    QObject::connect(form->IRQBox, &QComboBox::currentIndexChanged, form, hintIrq);
-    QObject::connect(form->IRQPanel, &TRadioPanel::entered, form, hintIrq);
+    QObject::connect(ui.BaseEdit, &QLineEdit::textChanged, form, hintAddress);
+    QObject::connect(ui.BasePanel, &TRadioPanel::entered, form, hintAddress);
+    QObject::connect(ui.IRQBox, &QComboBox::currentIndexChanged, form, hintIrq);
+    QObject::connect(ui.IRQPanel, &TRadioPanel::entered, form, hintIrq);
 }

@@ -12,9 +12,6 @@ class QPushButton;
 class QTextBrowser;
 class TMainForm;
 
-// What the main window's controls are set to, as the card's settings.
-cardsettings::TCardSettings ReadCardSettings(const TMainForm &form);
-
 // The window "Settings Summary": one row per option in the Settings menu's order with the
 // position of every jumper, the resource check on this computer, and the sheet as PDF or
 // on paper. Non-modal, owned by the main window; it follows every change while shown.

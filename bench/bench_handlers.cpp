@@ -24,13 +24,13 @@ BENCHMARK(BM_JumperPaint)->Arg(otUp)->Arg(otLeft)->Unit(benchmark::kMicrosecond)
 void BM_TypeAddress(benchmark::State &state)
 {
     TMainForm form;
-    form.BasePanelEnter(form.BasePanel);
+    form.BasePanelEnter(form.ui().BasePanel);
     const QString texts[] = {QStringLiteral("3F8"), QStringLiteral("300"), QStringLiteral("2A0"),
                              QStringLiteral("x1")};
     size_t i = 0;
     for (auto _ : state) {
-        form.BaseEdit->SetText(texts[i++ % std::size(texts)]);
-        benchmark::DoNotOptimize(form.BaseJumpers[0]->Closed());
+        form.ui().BaseEdit->setText(texts[i++ % std::size(texts)]);
+        benchmark::DoNotOptimize(form.Settings().Address[0]);
     }
 }
 BENCHMARK(BM_TypeAddress)->Unit(benchmark::kMicrosecond);

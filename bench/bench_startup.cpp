@@ -141,7 +141,7 @@ int probeProgram(int &argc, char **argv)
     SetErrorReporter([](const QString &m) { qWarning("error: %s", qPrintable(m)); });
     const std::unique_ptr<TMainForm> form = StartMainWindow(app);
     // Nothing has painted yet: that happens in the loop.
-    TBoardImage *board = form->BoardImage1;
+    TBoardImage *board = form->ui().BoardImage1;
     // A paint that moves the board to the centre draws nothing; the next one draws.
     new TFirstFrame(board, [board](QPoint before) { return board->pos() == before; });
     return app.exec();

@@ -17,11 +17,6 @@ void SetCursorPosOverride(std::optional<QPoint> pos);
 // Pretends the screen has this size; an empty size restores the real one.
 void SetScreenSizeOverride(QSize size);
 
-using MessageBoxHook =
-    std::function<int(const QString &text, const QString &caption, unsigned flags)>;
-// Answers message boxes instead of a person; pass {} to restore the real box.
-void SetMessageBoxHook(MessageBoxHook hook);
-
 using ErrorReporter = std::function<void(const QString &message)>;
 // Sees reported errors instead of the modal error box; pass {} to restore it.
 void SetErrorReporter(ErrorReporter reporter);

@@ -58,10 +58,6 @@ void TLabel::StayBeneath()
 TEdit::TEdit(QWidget *parent)
     : QLineEdit(parent)
 {
-    connect(this, &QLineEdit::textChanged, this, [this] {
-        if (OnChange)
-            OnChange(this);
-    });
     applyColor(m_color);
 }
 
@@ -127,8 +123,7 @@ void TComboBox::currentTextChanged(const QString &text)
             m_inCode = false;
         }
     }
-    if (OnChange)
-        OnChange(this);
+    emit changed();
 }
 
 void TComboBox::SetItemIndex(int i)
@@ -147,9 +142,4 @@ void TComboBox::SetItem(int i, const QString &text)
 
 TCheckBox::TCheckBox(QWidget *parent)
     : QCheckBox(parent)
-{
-    connect(this, &QCheckBox::stateChanged, this, [this] {
-        if (OnClick)
-            OnClick(this);
-    });
-}
+{}

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <platform/events.h>
 #include <platform/tcolor.h>
 
 #include <QCheckBox>
@@ -37,8 +36,8 @@ private:
     bool m_autoSize = false;
 };
 
-// A single-line edit. OnChange fires on every change of the text, typed or set in code.
-// Its colour is its own (clWindow) or, with ParentColor, its parent's.
+// A single-line edit; textChanged() reports every change of the text, typed or set in
+// code. Its colour is its own (clWindow) or, with ParentColor, its parent's.
 class TEdit : public QLineEdit
 {
     Q_OBJECT
@@ -48,15 +47,11 @@ public:
     int tag() const { return m_tag; }
     void setTag(int t) { m_tag = t; }
 
-    QString Text() const { return text(); }
-    void SetText(const QString &t) { setText(t); }
     TColor Color() const { return m_color; }
     void SetColor(TColor c);
     void SetParentColor(bool v);
     void SetSelStart(int s) { m_selStart = s; }
     void SetSelLength(int n);
-
-    TNotifyEvent OnChange;
 
 private:
     void applyColor(TColor c);
@@ -65,7 +60,7 @@ private:
     int m_tag = 0;
 };
 
-// A drop-down list, editable (csDropDown) or a fixed choice (csDropDownList). OnChange
+// A drop-down list, editable (csDropDown) or a fixed choice (csDropDownList). changed()
 // fires once for every change of the current text: picked, typed, or set by an
 // accessibility client. Setting ItemIndex in code fires nothing.
 class TComboBox : public QComboBox
@@ -86,7 +81,8 @@ public:
     // is no item i.
     void SetItem(int i, const QString &text);
 
-    TNotifyEvent OnChange;
+signals:
+    void changed();
 
 private:
     void currentTextChanged(const QString &text);
@@ -94,7 +90,7 @@ private:
     int m_tag = 0;
 };
 
-// A check box whose OnClick fires whenever its state changes, by the user or in code.
+// A check box; stateChanged() reports every change of its state, by the user or in code.
 class TCheckBox : public QCheckBox
 {
     Q_OBJECT
@@ -106,8 +102,6 @@ public:
     // A grayed box counts as not checked.
     bool Checked() const { return checkState() == Qt::Checked; }
     void SetChecked(bool v) { setCheckState(v ? Qt::Checked : Qt::Unchecked); }
-
-    TNotifyEvent OnClick;
 
 private:
     int m_tag = 0;

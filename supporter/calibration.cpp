@@ -1,18 +1,32 @@
 #include <supporter/setupsupporter.h>
 
 #include <platform/errors.h>
-#include <platform/msgbox.h>
 
 #include <QComboBox>
+#include <QMessageBox>
 #include <QPushButton>
 
 namespace {
 
-constexpr unsigned NotAssignedBoxFlags = MB_OK | MB_ICONWARNING | MB_SETFOREGROUND | MB_TOPMOST;
-constexpr unsigned FailureBoxFlags =
-    MB_RETRYCANCEL | MB_ICONWARNING | MB_DEFBUTTON2 | MB_SETFOREGROUND | MB_TOPMOST;
-static_assert(NotAssignedBoxFlags == 0x50030, "warning box with OK");
-static_assert(FailureBoxFlags == 0x50135, "warning box with Retry and Cancel");
+// A warning that comes to the front, stays above the program's windows and holds the
+// whole program until answered; Escape and the close box answer with the last button
+// (Cancel, or the only one).
+QMessageBox::StandardButton Warn(const QString &text, const QString &caption,
+                                 QMessageBox::StandardButtons buttons,
+                                 QMessageBox::StandardButton last)
+{
+    QMessageBox box(QMessageBox::Warning, caption, text, buttons);
+    box.setDefaultButton(last);
+    box.setEscapeButton(last);
+    // The modality first: setting it gives the box its dialog flags afresh.
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.show();
+    box.raise();
+    box.activateWindow();
+    box.exec();
+    return box.standardButton(box.clickedButton());
+}
 
 template <typename T> T *Deref(T **location)
 {
@@ -52,8 +66,8 @@ void TSetupSupporter::CalibrationPass()
     const TCalibEvent getCalibString = m_onGetCalibString;
     if (!getCalibString) {
         SetCalibrating(false);
-        MessageBox(QStringLiteral("Error: calibration begun, but OnGetCalibString isn't assigned."),
-                   QStringLiteral("OnGetCalibString Not Assigned"), NotAssignedBoxFlags);
+        Warn(QStringLiteral("Error: calibration begun, but OnGetCalibString isn't assigned."),
+             QStringLiteral("OnGetCalibString Not Assigned"), QMessageBox::Ok, QMessageBox::Ok);
         StopCalibration();
         return;
     }
@@ -75,11 +89,12 @@ void TSetupSupporter::CalibrationPass()
 
     // The timer stops before the box opens, so no pass runs while it is up.
     SetCalibrating(false);
-    const int answer = MessageBox(QStringLiteral("Total A/D failure. The card may not be "
-                                                 "installed, or it may be installed at a "
-                                                 "different base address."),
-                                  QStringLiteral("Total A/D failure"), FailureBoxFlags);
-    if (answer == IDRETRY)
+    const QMessageBox::StandardButton answer =
+        Warn(QStringLiteral("Total A/D failure. The card may not be installed, or it may be "
+                            "installed at a different base address."),
+             QStringLiteral("Total A/D failure"), QMessageBox::Retry | QMessageBox::Cancel,
+             QMessageBox::Cancel);
+    if (answer == QMessageBox::Retry)
         SetCalibrating(true);
     else
         StopCalibration();

@@ -5,7 +5,6 @@
 
 #include <platform/application.h>
 #include <platform/forms.h>
-#include <platform/msgbox.h>
 #include <platform/platformtesting.h>
 #include <supporter/setupsupporter.h>
 

@@ -25,6 +25,12 @@
 
 namespace {
 
+// The address jumper of bit n, once the base panel has built it.
+TTwoJumper *addressJumper(const TMainForm *form, int n)
+{
+    return form->Component<TTwoJumper>(QStringLiteral("AddressJumper%1").arg(n));
+}
+
 QAccessibleInterface *Iface(QObject *o)
 {
     return QAccessible::queryAccessibleInterface(o);
@@ -65,7 +71,7 @@ private:
     QWidget *named(const QString &name) const
     {
         if (name == QLatin1String("BoardImage1"))
-            return m_form->BoardImage1;
+            return m_form->ui().BoardImage1;
         return m_form->Component<QWidget>(name);
     }
     TPopupForm *openPinned(TBoardHighlight *h)
@@ -202,28 +208,28 @@ void TestAccessibility::toggleActionIsAClick()
 // Announcing needs a platform bridge, which the end-to-end test has; here the states.
 void TestAccessibility::typedAddressMovesTheStates()
 {
-    QVERIFY(openPinned(m_form->BaseHighlight));
-    QTRY_VERIFY(m_form->BaseJumpers[0]);
-    QCOMPARE(Iface(m_form->BaseJumpers[0])->state().checked, true);
+    QVERIFY(openPinned(m_form->ui().BaseHighlight));
+    QTRY_VERIFY(addressJumper(m_form, 5));
+    QCOMPARE(Iface(addressJumper(m_form, 5))->state().checked, true);
     // 300 to 3E0: A 5, A 6 and A 7 open; A 8 and A 9 stay open.
-    m_form->BaseEdit->SetText(QStringLiteral("3E0"));
-    for (TTwoJumper *j : m_form->BaseJumpers)
-        QVERIFY(!Iface(j)->state().checked);
+    m_form->ui().BaseEdit->setText(QStringLiteral("3E0"));
+    for (int n = 5; n <= 9; ++n)
+        QVERIFY(!Iface(addressJumper(m_form, n))->state().checked);
 }
 
 void TestAccessibility::invalidAddressIsDescribed()
 {
-    QAccessibleInterface *edit = Iface(m_form->BaseEdit);
-    m_form->BaseEdit->SetText(QStringLiteral("x300"));
+    QAccessibleInterface *edit = Iface(m_form->ui().BaseEdit);
+    m_form->ui().BaseEdit->setText(QStringLiteral("x300"));
     QVERIFY(edit->text(QAccessible::Description).startsWith(QLatin1String("Invalid")));
-    m_form->BaseEdit->SetText(QStringLiteral("300"));
+    m_form->ui().BaseEdit->setText(QStringLiteral("300"));
     QVERIFY(edit->text(QAccessible::Description).startsWith(QLatin1String("Enter the base")));
 }
 
 void TestAccessibility::circleTellsWhetherItsPopupShows()
 {
-    TBoardHighlight *h = m_form->IRQHighlight;
-    TBoardHighlight *linked = m_form->BoardHighlight2;
+    TBoardHighlight *h = m_form->ui().IRQHighlight;
+    TBoardHighlight *linked = m_form->ui().BoardHighlight2;
     QVERIFY(Iface(h)->state().expandable);
     QVERIFY(!Iface(h)->state().expanded);
     TPopupForm *popup = openPinned(h);
@@ -252,20 +258,16 @@ void TestAccessibility::listsReactToEveryTextChange()
 {
     QFETCH(QString, how);
     QFETCH(int, closed);
-    m_form->IRQPanelEnter(m_form->IRQPanel);
-    m_form->IRQBox->SetItemIndex(5); // IRQ7, in code: no handler runs
-    m_form->IRQBoxChange(m_form->IRQBox);
-    int runs = 0;
-    const TNotifyEvent handler = m_form->IRQBox->OnChange;
-    m_form->IRQBox->OnChange = [&](QObject *s) {
-        ++runs;
-        handler(s);
-    };
-    QLineEdit *edit = m_form->IRQBox->lineEdit();
+    m_form->IRQPanelEnter(m_form->ui().IRQPanel);
+    m_form->ui().IRQBox->SetItemIndex(5); // IRQ7, in code: no handler runs
+    m_form->IRQBoxChange(m_form->ui().IRQBox);
+    QSignalSpy changes(m_form->ui().IRQBox, &TComboBox::changed);
+    QLineEdit *edit = m_form->ui().IRQBox->lineEdit();
     if (how == QLatin1String("typed")) {
         edit->selectAll();
         QTest::keyClicks(edit, QStringLiteral("IRQ5"));
-        runs = 1; // one change per typed character; the last one counts
+        while (changes.size() > 1) // one change per typed character; the last one counts
+            changes.removeFirst();
     } else if (how == QLatin1String("text")) {
         edit->setText(QStringLiteral("IRQ5"));
     } else if (how == QLatin1String("lower")) {
@@ -276,21 +278,22 @@ void TestAccessibility::listsReactToEveryTextChange()
         QVERIFY(iface && iface->editableTextInterface());
         iface->editableTextInterface()->replaceText(0, edit->text().size(), QStringLiteral("IRQ5"));
     } else if (how == QLatin1String("picked")) {
-        m_form->IRQBox->setCurrentIndex(3);
+        m_form->ui().IRQBox->setCurrentIndex(3);
     } else {
         edit->setText(QStringLiteral("IRQ8"));
     }
-    QCOMPARE(runs, 1);
+    QCOMPARE(changes.size(), 1);
     for (int k = 0; k <= 10; ++k)
-        QCOMPARE(m_form->IRQJumpers[k]->Closed(), k == closed);
-    QCOMPARE(m_form->IRQBox->ItemIndex(), closed < 0 ? -1 : closed + 1);
+        QCOMPARE(m_form->Component<TTwoJumper>(QStringLiteral("IRQ%1").arg(k))->Closed(),
+                 k == closed);
+    QCOMPARE(m_form->ui().IRQBox->ItemIndex(), closed < 0 ? -1 : closed + 1);
 }
 
 // The explanation of every popup and the Help text carry the names a screen-reader user
 // hears.
 void TestAccessibility::textsAreNamed()
 {
-    for (TBoardHighlight *h : {m_form->BaseHighlight, m_form->A485Highlight}) {
+    for (TBoardHighlight *h : {m_form->ui().BaseHighlight, m_form->ui().A485Highlight}) {
         TPopupForm *popup = openPinned(h);
         QVERIFY(popup);
         QAccessibleInterface *memo = Iface(popup->StatusMemo);
@@ -299,9 +302,9 @@ void TestAccessibility::textsAreNamed()
     }
     // The supporter builds its windows for the application's main window.
     TScreen::SetMainForm(m_form);
-    m_form->SetSup->BuildWindows();
+    m_form->ui().SetSup->BuildWindows();
     TScreen::SetMainForm(nullptr);
-    QAccessibleInterface *help = Iface(m_form->SetSup->HelpForm()->HelpRich);
+    QAccessibleInterface *help = Iface(m_form->ui().SetSup->HelpForm()->HelpRich);
     QCOMPARE(help->text(QAccessible::Name), QStringLiteral("Help"));
 }
 
@@ -311,7 +314,7 @@ void TestAccessibility::settingsItemsTellTheirMark()
     QTRY_VERIFY((settings = m_form->findChild<QMenu *>(QStringLiteral("Settings1"))));
     // One item per title: the two IRQ circles share theirs.
     QTRY_COMPARE(settings->actions().size(), 10);
-    openPinned(m_form->A485Highlight);
+    openPinned(m_form->ui().A485Highlight);
     QAccessibleInterface *menu = Iface(settings);
     QCOMPARE(menu->childCount(), 10);
     int checked = 0;
@@ -331,29 +334,29 @@ void TestAccessibility::keyboardOpensTogglesAndCloses()
     m_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_form));
     // The first circle has the focus; Tab goes to the next one in the layout's order.
-    QTRY_COMPARE(QApplication::focusWidget(), m_form->BaseHighlight);
-    QTest::keyClick(m_form->BaseHighlight, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), m_form->IRQHighlight);
-    QTest::keyClick(m_form->IRQHighlight, Qt::Key_Backtab);
-    QCOMPARE(QApplication::focusWidget(), m_form->BaseHighlight);
+    QTRY_COMPARE(QApplication::focusWidget(), m_form->ui().BaseHighlight);
+    QTest::keyClick(m_form->ui().BaseHighlight, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), m_form->ui().IRQHighlight);
+    QTest::keyClick(m_form->ui().IRQHighlight, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), m_form->ui().BaseHighlight);
 
     // Return opens and pins the popup; the address edit, its first control, has the focus.
-    QTest::keyClick(m_form->BaseHighlight, Qt::Key_Return);
-    TPopupForm *popup = m_form->BaseHighlight->Popup();
+    QTest::keyClick(m_form->ui().BaseHighlight, Qt::Key_Return);
+    TPopupForm *popup = m_form->ui().BaseHighlight->Popup();
     QVERIFY(popup && popup->isVisible());
-    QVERIFY(m_form->BaseHighlight->Pinned());
-    QTRY_COMPARE(QApplication::focusWidget(), m_form->BaseEdit);
+    QVERIFY(m_form->ui().BaseHighlight->Pinned());
+    QTRY_COMPARE(QApplication::focusWidget(), m_form->ui().BaseEdit);
     QVERIFY(popup->testAttribute(Qt::WA_KeyboardFocusChange));
 
     // Tab to A 5; Space clicks it: toggled, the address written back.
-    QTest::keyClick(m_form->BaseEdit, Qt::Key_Tab);
-    TTwoJumper *a5 = m_form->BaseJumpers[0];
+    QTest::keyClick(m_form->ui().BaseEdit, Qt::Key_Tab);
+    TTwoJumper *a5 = addressJumper(m_form, 5);
     QCOMPARE(QApplication::focusWidget(), a5);
     QSignalSpy clicked(a5, &TTwoJumper::clicked);
     QTest::keyClick(a5, Qt::Key_Space);
     QCOMPARE(clicked.size(), 1);
     QVERIFY(!a5->Closed());
-    QCOMPARE(m_form->BaseEdit->text(), QStringLiteral("320"));
+    QCOMPARE(m_form->ui().BaseEdit->text(), QStringLiteral("320"));
     // Held down, Space clicks once.
     QTest::keyPress(a5, Qt::Key_Space);
     QTest::keyPress(a5, Qt::Key_Space, Qt::NoModifier, -1);
@@ -366,7 +369,7 @@ void TestAccessibility::keyboardOpensTogglesAndCloses()
     QTest::keyClick(a5, Qt::Key_Escape);
     QVERIFY(!popup->isVisible());
     QTRY_VERIFY(m_form->isActiveWindow());
-    QTRY_COMPARE(QApplication::focusWidget(), m_form->BaseHighlight);
+    QTRY_COMPARE(QApplication::focusWidget(), m_form->ui().BaseHighlight);
 }
 
 void TestAccessibility::arrowsMoveAmongThePanelsJumpers_data()
@@ -388,22 +391,22 @@ void TestAccessibility::arrowsMoveAmongThePanelsJumpers()
     QFETCH(QString, from);
     QFETCH(int, key);
     QFETCH(QString, to);
-    TPopupForm *popup = openPinned(m_form->IRQHighlight);
+    TPopupForm *popup = openPinned(m_form->ui().IRQHighlight);
     QTRY_VERIFY(popup->isActiveWindow());
     // A pinned popup starts at its list.
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m_form->IRQBox));
-    const QString states = m_form->IRQBox->currentText();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m_form->ui().IRQBox));
+    const QString states = m_form->ui().IRQBox->currentText();
     auto *start = m_form->Component<TTwoJumper>(from);
     start->setFocus(Qt::TabFocusReason);
     QTest::keyClick(start, Qt::Key(key));
     QCOMPARE(QApplication::focusWidget(), m_form->Component<QWidget>(to));
     // Moving is not choosing.
-    QCOMPARE(m_form->IRQBox->currentText(), states);
+    QCOMPARE(m_form->ui().IRQBox->currentText(), states);
 }
 
 void TestAccessibility::focusMarkOnlyWithKeyboardFocus()
 {
-    TPopupForm *popup = openPinned(m_form->IRQHighlight);
+    TPopupForm *popup = openPinned(m_form->ui().IRQHighlight);
     QTRY_VERIFY(popup->isActiveWindow());
     auto *j = m_form->Component<TTwoJumper>(QStringLiteral("IRQ5"));
     j->setFocus(Qt::OtherFocusReason);

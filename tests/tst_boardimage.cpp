@@ -217,7 +217,7 @@ private slots:
         form.resize(1000, 700);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        TBoardImage *img = form.BoardImage1;
+        TBoardImage *img = form.ui().BoardImage1;
         QTRY_VERIFY(img->PositionRecorded());
         QCOMPARE(img->DesignLeft(), 222);
         QCOMPARE(img->DesignTop(), 66);
@@ -244,7 +244,7 @@ private slots:
             }
         } seen;
         TMainForm form;
-        TBoardImage *img = form.BoardImage1;
+        TBoardImage *img = form.ui().BoardImage1;
         img->installEventFilter(&seen);
         const auto centred = [&form] {
             return QPoint((form.Width() - 400) / 2, (form.Height() - 400) / 2);
@@ -515,7 +515,7 @@ private slots:
         // The real photograph loads without a report.
         TMainForm form;
         QVERIFY(m_errors.isEmpty());
-        QVERIFY(form.BoardImage1->Picture().Graphic());
+        QVERIFY(form.ui().BoardImage1->Picture().Graphic());
     }
 
 private:

@@ -1,6 +1,6 @@
+#include "messageboxwatch.h"
 #include "supporterhost.h"
 #include <platform/errors.h>
-#include <platform/msgbox.h>
 #include <platform/platformtesting.h>
 #include <supporter/setupsupporter.h>
 #include <supporter/supportertesting.h>
@@ -18,12 +18,20 @@ const QString FailureText = QStringLiteral("Total A/D failure. The card may not 
                                            "or it may be installed at a different base address.");
 const QString FailureCaption = QStringLiteral("Total A/D failure");
 
-struct TBox
+using TBox = TMessageBoxWatch::Box;
+
+// A warning above the program's windows that holds the program until answered, with the
+// given buttons, the last of them the default and the Escape answer.
+void CheckWarning(const TBox &b, QMessageBox::StandardButtons buttons,
+                  QMessageBox::StandardButton last)
 {
-    QString text;
-    QString caption;
-    unsigned flags;
-};
+    QCOMPARE(b.icon, QMessageBox::Warning);
+    QCOMPARE(b.buttons, buttons);
+    QCOMPARE(b.defaultButton, last);
+    QCOMPARE(b.escapeButton, last);
+    QVERIFY(b.onTop);
+    QVERIFY(b.applicationModal);
+}
 
 // A host window with calibration panels: a channel list, a button and a control that
 // each pass hides. The supporter holds the locations of these references.
@@ -41,17 +49,17 @@ struct TCalibHost
             hidden[p] = new QWidget(&window);
             sup->AddCalibPanel(&boxes[p], &buttons[p], &hidden[p]);
         }
-        SetMessageBoxHook([this](const QString &text, const QString &caption, unsigned flags) {
-            shown.append({text, caption, flags});
-            const int answer = answers.isEmpty() ? IDCANCEL : answers.takeFirst();
+        watch.answer = [this](const TBox &box) {
+            const QMessageBox::StandardButton answer =
+                answers.isEmpty() ? box.escapeButton : answers.takeFirst();
             // Before a retry the hidden controls come back, so the next pass must hide
             // them anew.
-            if (answer == IDRETRY)
+            if (answer == QMessageBox::Retry)
                 for (QWidget *w : hidden)
                     if (w)
                         w->show();
             return answer;
-        });
+        };
         sup->SetOnBeginCalib([this](QObject *Sender) {
             QCOMPARE(Sender, sup.get());
             ++begins;
@@ -59,11 +67,7 @@ struct TCalibHost
         sup->SetOnStartButtonClick([this](QObject *) { ++startClicks; });
     }
 
-    ~TCalibHost()
-    {
-        SetMessageBoxHook({});
-        sup.reset();
-    }
+    ~TCalibHost() { sup.reset(); }
 
     // The handler: a reading per channel; channels listed in good clear the flag, those
     // in bad set it again.
@@ -93,13 +97,14 @@ struct TCalibHost
         return out;
     }
 
+    TMessageBoxWatch watch;
     QWidget window;
     std::unique_ptr<TSetupSupporter> sup;
     QComboBox *boxes[2] = {};
     QPushButton *buttons[2] = {};
     QWidget *hidden[2] = {};
-    QList<TBox> shown;
-    QList<int> answers;
+    QList<TBox> &shown = watch.shown;
+    QList<QMessageBox::StandardButton> answers;
     QList<int> asked;
     int begins = 0;
     int startClicks = 0;
@@ -185,7 +190,7 @@ void TestCalibration::noChannels()
     TCalibHost host;
     host.sup->SetChannels(0);
     host.readings({0, 1, 2});
-    host.answers = {IDRETRY, IDRETRY, IDCANCEL};
+    host.answers = {QMessageBox::Retry, QMessageBox::Retry, QMessageBox::Cancel};
     host.sup->SetCalibrating(true);
     QVERIFY(host.waitStopped());
 
@@ -197,7 +202,7 @@ void TestCalibration::noChannels()
     for (const TBox &b : host.shown) {
         QCOMPARE(b.text, FailureText);
         QCOMPARE(b.caption, FailureCaption);
-        QCOMPARE(b.flags, 0x50135u);
+        CheckWarning(b, QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Cancel);
     }
     QVERIFY(!host.sup->TimerWindow()->isActive());
 }
@@ -340,7 +345,7 @@ void TestCalibration::retry()
 {
     TCalibHost host;
     host.readings({});
-    host.answers = {IDRETRY};
+    host.answers = {QMessageBox::Retry};
     host.sup->SetCalibrating(true);
     QVERIFY(QTest::qWaitFor([&] { return host.shown.size() == 2; }));
     QVERIFY(host.waitStopped());
@@ -363,7 +368,7 @@ void TestCalibration::calibStringUnassigned()
     QCOMPARE(host.shown[0].text,
              QStringLiteral("Error: calibration begun, but OnGetCalibString isn't assigned."));
     QCOMPARE(host.shown[0].caption, QStringLiteral("OnGetCalibString Not Assigned"));
-    QCOMPARE(host.shown[0].flags, 0x50030u);
+    CheckWarning(host.shown[0], QMessageBox::Ok, QMessageBox::Ok);
     QCOMPARE(host.itemTexts(0).first(), QStringLiteral("item 0"));
     QCOMPARE(host.buttons[0]->text(), QStringLiteral("Start"));
     QVERIFY(!host.sup->TimerWindow()->isActive());
@@ -424,7 +429,7 @@ void TestCalibration::timerRefusedOnRetry()
     TErrorLog errors;
     TCalibHost host;
     host.readings({});
-    host.answers = {IDRETRY};
+    host.answers = {QMessageBox::Retry};
     host.sup->SetCalibrating(true);
     SetSupporterTimersRefused(true);
     QVERIFY(QTest::qWaitFor([&] { return !errors.messages.isEmpty(); }));

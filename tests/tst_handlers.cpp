@@ -3,16 +3,25 @@
 #include <controls/radiopanel.h>
 #include <controls/twojumper.h>
 
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
+
+// The address jumper of bit n, once the panel has built it.
+TTwoJumper *addressJumper(const TMainForm &f, int n)
+{
+    return f.Component<TTwoJumper>(QStringLiteral("AddressJumper%1").arg(n));
+}
 
 // Closed states of A 5 to A 9 as a string, e.g. "CCCOO".
 QString addressJumpers(const TMainForm &f)
 {
     QString s;
-    for (TTwoJumper *j : f.BaseJumpers)
+    for (int n = 5; n <= 9; ++n) {
+        const TTwoJumper *j = addressJumper(f, n);
         s += j ? (j->Closed() ? QLatin1Char('C') : QLatin1Char('O')) : QLatin1Char('-');
+    }
     return s;
 }
 
@@ -57,7 +66,7 @@ private slots:
     void init()
     {
         m_form = new TMainForm;
-        m_form->BasePanelEnter(m_form->BasePanel);
+        m_form->BasePanelEnter(m_form->ui().BasePanel);
     }
     void cleanup() { delete m_form; }
 
@@ -65,12 +74,12 @@ private slots:
     {
         QCOMPARE(addressJumpers(*m_form), QStringLiteral("CCCOO"));
         for (int n = 5; n <= 9; ++n) {
-            TTwoJumper *j = m_form->BaseJumpers[n - 5];
-            QCOMPARE(j->parentWidget(), m_form->BasePanel);
+            TTwoJumper *j = addressJumper(*m_form, n);
+            QCOMPARE(j->parentWidget(), m_form->ui().BasePanel);
             QCOMPARE(j->geometry(), QRect(16, 17 * (n - 4), 34, 18));
             QCOMPARE(j->tag(), n);
             QCOMPARE(j->Orientation(), otUp);
-            TLabel *l = m_form->BaseLabels[n - 5];
+            auto *l = m_form->Component<TLabel>(QStringLiteral("AddressLabel%1").arg(n));
             QCOMPARE(l->Caption(), QStringLiteral("A %1").arg(n));
             QCOMPARE(l->pos(), QPoint(53, 17 * (n - 4) + 1));
             QVERIFY(l->font().bold());
@@ -79,10 +88,10 @@ private slots:
 
     void secondEntryBuildsNothingNew()
     {
-        m_form->BaseEdit->SetText(QStringLiteral("3E0"));
-        const int before = m_form->BasePanel->findChildren<TTwoJumper *>().size();
-        m_form->BasePanelEnter(m_form->BasePanel);
-        QCOMPARE(m_form->BasePanel->findChildren<TTwoJumper *>().size(), before);
+        m_form->ui().BaseEdit->setText(QStringLiteral("3E0"));
+        const int before = m_form->ui().BasePanel->findChildren<TTwoJumper *>().size();
+        m_form->BasePanelEnter(m_form->ui().BasePanel);
+        QCOMPARE(m_form->ui().BasePanel->findChildren<TTwoJumper *>().size(), before);
         QCOMPARE(before, 5);
         QCOMPARE(addressJumpers(*m_form), QStringLiteral("OOOOO"));
     }
@@ -125,11 +134,11 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, jumpers);
         QFETCH(QString, feedback);
-        m_form->BaseEdit->SetText(QStringLiteral("20")); // something else first
-        m_form->BaseEdit->SetText(text);
+        m_form->ui().BaseEdit->setText(QStringLiteral("20")); // something else first
+        m_form->ui().BaseEdit->setText(text);
         QCOMPARE(addressJumpers(*m_form), jumpers);
-        QCOMPARE(m_form->BaseFeedbackLabel->Caption(), feedback);
-        QCOMPARE(m_form->BaseEdit->Color(), clWindow);
+        QCOMPARE(m_form->ui().BaseFeedbackLabel->Caption(), feedback);
+        QCOMPARE(m_form->ui().BaseEdit->Color(), clWindow);
     }
 
     void invalidText_data()
@@ -147,67 +156,67 @@ private slots:
     void invalidText()
     {
         QFETCH(QString, text);
-        m_form->BaseEdit->SetText(QStringLiteral("3F8"));
-        m_form->BaseEdit->SetText(text);
+        m_form->ui().BaseEdit->setText(QStringLiteral("3F8"));
+        m_form->ui().BaseEdit->setText(text);
         // Only the edit's colour tells: it takes the panel's colour.
-        QCOMPARE(m_form->BaseEdit->Color(), clBtnFace);
-        QCOMPARE(m_form->BaseFeedbackLabel->Caption(), QStringLiteral("3E0"));
+        QCOMPARE(m_form->ui().BaseEdit->Color(), clBtnFace);
+        QCOMPARE(m_form->ui().BaseFeedbackLabel->Caption(), QStringLiteral("3E0"));
         QCOMPARE(addressJumpers(*m_form), QStringLiteral("OOOOO"));
-        m_form->BaseEdit->SetText(QStringLiteral("300"));
-        QCOMPARE(m_form->BaseEdit->Color(), clWindow);
+        m_form->ui().BaseEdit->setText(QStringLiteral("300"));
+        QCOMPARE(m_form->ui().BaseEdit->Color(), clWindow);
     }
 
     void invalidTextTakesThePanelsOwnColour()
     {
-        m_form->BasePanel->SetColor(clYellow);
-        m_form->BaseEdit->SetText(QStringLiteral("-100"));
-        QCOMPARE(m_form->BaseEdit->Color(), clYellow);
-        QCOMPARE(m_form->BaseEdit->palette().color(QPalette::Base), toQColor(clYellow));
+        m_form->ui().BasePanel->SetColor(clYellow);
+        m_form->ui().BaseEdit->setText(QStringLiteral("-100"));
+        QCOMPARE(m_form->ui().BaseEdit->Color(), clYellow);
+        QCOMPARE(m_form->ui().BaseEdit->palette().color(QPalette::Base), toQColor(clYellow));
     }
 
     void clickOnA5Gives320WithThreeCharactersSelected()
     {
-        m_form->BaseJumpers[0]->Click();
-        QCOMPARE(m_form->BaseEdit->Text(), QStringLiteral("320"));
-        QCOMPARE(m_form->BaseEdit->selectionStart(), 0);
-        QCOMPARE(m_form->BaseEdit->selectedText(), QStringLiteral("320"));
-        QCOMPARE(m_form->BaseFeedbackLabel->Caption(), QString());
+        addressJumper(*m_form, 5)->Click();
+        QCOMPARE(m_form->ui().BaseEdit->text(), QStringLiteral("320"));
+        QCOMPARE(m_form->ui().BaseEdit->selectionStart(), 0);
+        QCOMPARE(m_form->ui().BaseEdit->selectedText(), QStringLiteral("320"));
+        QCOMPARE(m_form->ui().BaseFeedbackLabel->Caption(), QString());
         QCOMPARE(addressJumpers(*m_form), QStringLiteral("OCCOO"));
     }
 
     void closingAllJumpersGivesZero()
     {
-        for (TTwoJumper *j : m_form->BaseJumpers)
-            if (!j->Closed())
-                j->Click();
-        QCOMPARE(m_form->BaseEdit->Text(), QStringLiteral("0"));
-        QCOMPARE(m_form->BaseEdit->selectedText(), QStringLiteral("0"));
+        for (int n = 5; n <= 9; ++n)
+            if (!addressJumper(*m_form, n)->Closed())
+                addressJumper(*m_form, n)->Click();
+        QCOMPARE(m_form->ui().BaseEdit->text(), QStringLiteral("0"));
+        QCOMPARE(m_form->ui().BaseEdit->selectedText(), QStringLiteral("0"));
     }
 
     void clickAfterAnInvalidEntryWritesTheJumpersAddress()
     {
-        m_form->BaseEdit->SetText(QStringLiteral("x300"));
-        QCOMPARE(m_form->BaseEdit->Color(), clBtnFace);
-        m_form->BaseJumpers[4]->Click(); // A 9 closes: 300 - 200
-        QCOMPARE(m_form->BaseEdit->Text(), QStringLiteral("100"));
-        QCOMPARE(m_form->BaseEdit->Color(), clWindow);
+        m_form->ui().BaseEdit->setText(QStringLiteral("x300"));
+        QCOMPARE(m_form->ui().BaseEdit->Color(), clBtnFace);
+        addressJumper(*m_form, 9)->Click(); // A 9 closes: 300 - 200
+        QCOMPARE(m_form->ui().BaseEdit->text(), QStringLiteral("100"));
+        QCOMPARE(m_form->ui().BaseEdit->Color(), clWindow);
     }
 
     void changeBeforeTheJumpersExistOnlyUpdatesFeedback()
     {
         TMainForm fresh;
-        fresh.BaseEdit->SetText(QStringLiteral("3F8"));
-        QCOMPARE(fresh.BaseFeedbackLabel->Caption(), QStringLiteral("3E0"));
-        QCOMPARE(fresh.BaseJumpers[0], nullptr);
+        fresh.ui().BaseEdit->setText(QStringLiteral("3F8"));
+        QCOMPARE(fresh.ui().BaseFeedbackLabel->Caption(), QStringLiteral("3E0"));
+        QCOMPARE(addressJumper(fresh, 5), nullptr);
     }
 
     void irqEntrySelectsNoneAndOpensAll()
     {
-        m_form->IRQPanelEnter(m_form->IRQPanel);
-        QCOMPARE(m_form->IRQBox->ItemIndex(), 0);
+        m_form->IRQPanelEnter(m_form->ui().IRQPanel);
+        QCOMPARE(m_form->ui().IRQBox->ItemIndex(), 0);
         QCOMPARE(irqJumpers(*m_form), QStringLiteral("OOOOOOOOOOO"));
         for (int k = 0; k <= 10; ++k)
-            QCOMPARE(m_form->IRQJumpers[k]->tag(), k + 1);
+            QCOMPARE(m_form->Component<TTwoJumper>(QStringLiteral("IRQ%1").arg(k))->tag(), k + 1);
     }
 
     void irqChoices_data()
@@ -222,42 +231,42 @@ private slots:
     {
         QFETCH(int, item);
         QFETCH(QString, jumpers);
-        m_form->IRQPanelEnter(m_form->IRQPanel);
-        choose(m_form->IRQBox, 7);
-        choose(m_form->IRQBox, item);
+        m_form->IRQPanelEnter(m_form->ui().IRQPanel);
+        choose(m_form->ui().IRQBox, 7);
+        choose(m_form->ui().IRQBox, item);
         QCOMPARE(irqJumpers(*m_form), jumpers);
     }
 
     void irqJumperClicks()
     {
-        m_form->IRQPanelEnter(m_form->IRQPanel);
-        choose(m_form->IRQBox, 3);
+        m_form->IRQPanelEnter(m_form->ui().IRQPanel);
+        choose(m_form->ui().IRQBox, 3);
         // The open jumper beside "10" closes and takes over.
         m_form->Component<TTwoJumper>(QStringLiteral("IRQ6"))->Click();
-        QCOMPARE(m_form->IRQBox->currentText(), QStringLiteral("IRQ10"));
+        QCOMPARE(m_form->ui().IRQBox->currentText(), QStringLiteral("IRQ10"));
         QCOMPARE(irqJumpers(*m_form), QStringLiteral("OOOOOOCOOOO"));
         // Clicking the closed one opens it and selects None.
         m_form->Component<TTwoJumper>(QStringLiteral("IRQ6"))->Click();
-        QCOMPARE(m_form->IRQBox->ItemIndex(), 0);
+        QCOMPARE(m_form->ui().IRQBox->ItemIndex(), 0);
         QCOMPARE(irqJumpers(*m_form), QStringLiteral("OOOOOOOOOOO"));
     }
 
     void irqTypedText()
     {
-        m_form->IRQPanelEnter(m_form->IRQPanel);
+        m_form->IRQPanelEnter(m_form->ui().IRQPanel);
         // The user selects "None" and types over it.
-        m_form->IRQBox->lineEdit()->selectAll();
-        QTest::keyClicks(m_form->IRQBox->lineEdit(), QStringLiteral("IRQ4"));
-        QCOMPARE(m_form->IRQBox->ItemIndex(), 2);
+        m_form->ui().IRQBox->lineEdit()->selectAll();
+        QTest::keyClicks(m_form->ui().IRQBox->lineEdit(), QStringLiteral("IRQ4"));
+        QCOMPARE(m_form->ui().IRQBox->ItemIndex(), 2);
         QCOMPARE(irqJumpers(*m_form), QStringLiteral("OCOOOOOOOOO"));
-        QTest::keyClicks(m_form->IRQBox->lineEdit(), QStringLiteral("x"));
-        QCOMPARE(m_form->IRQBox->ItemIndex(), -1);
+        QTest::keyClicks(m_form->ui().IRQBox->lineEdit(), QStringLiteral("x"));
+        QCOMPARE(m_form->ui().IRQBox->ItemIndex(), -1);
         QCOMPARE(irqJumpers(*m_form), QStringLiteral("OOOOOOOOOOO"));
     }
 
     void irqBoxChangeBeforeEntryChangesNothing()
     {
-        choose(m_form->IRQBox, 3);
+        choose(m_form->ui().IRQBox, 3);
         QCOMPARE(irqJumpers(*m_form), QStringLiteral("OOOOOOOOOOO"));
     }
 
@@ -271,10 +280,10 @@ private slots:
     {
         QFETCH(bool, portB);
         TMainForm &f = *m_form;
-        TRadioPanel *panel = portB ? f.B485Panel : f.A485Panel;
-        TComboBox *box = portB ? f.B485Box : f.A485Box;
-        TTwoJumper *jumper = portB ? f.B485 : f.A485;
-        TTwoJumper *other = portB ? f.A485 : f.B485;
+        TRadioPanel *panel = portB ? f.ui().B485Panel : f.ui().A485Panel;
+        TComboBox *box = portB ? f.ui().B485Box : f.ui().A485Box;
+        TTwoJumper *jumper = portB ? f.ui().B485 : f.ui().A485;
+        TTwoJumper *other = portB ? f.ui().A485 : f.ui().B485;
         auto enter = [&] { portB ? f.B485PanelEnter(panel) : f.A485PanelEnter(panel); };
 
         enter();
@@ -322,17 +331,18 @@ private slots:
         TMainForm &f = *m_form;
         const bool irq = panel == QLatin1String("IRQPanel");
         const bool portB = panel == QLatin1String("B485Panel");
-        TComboBox *box = irq ? f.IRQBox : portB ? f.B485Box : f.A485Box;
+        TComboBox *box = irq ? f.ui().IRQBox : portB ? f.ui().B485Box : f.ui().A485Box;
         auto enter = [&] {
             if (irq)
-                f.IRQPanelEnter(f.IRQPanel);
+                f.IRQPanelEnter(f.ui().IRQPanel);
             else if (portB)
-                f.B485PanelEnter(f.B485Panel);
+                f.B485PanelEnter(f.ui().B485Panel);
             else
-                f.A485PanelEnter(f.A485Panel);
+                f.A485PanelEnter(f.ui().A485Panel);
         };
         auto states = [&] {
-            return irq ? irqJumpers(f) : QString((portB ? f.B485 : f.A485)->Closed() ? "C" : "O");
+            return irq ? irqJumpers(f)
+                       : QString((portB ? f.ui().B485 : f.ui().A485)->Closed() ? "C" : "O");
         };
 
         enter();
@@ -345,19 +355,96 @@ private slots:
 
     void emptyThirdItemOfComB()
     {
-        m_form->B485PanelEnter(m_form->B485Panel);
-        choose(m_form->B485Box, 2);
-        QVERIFY(!m_form->B485->Closed());
-        m_form->B485->Click();
-        QVERIFY(m_form->B485->Closed());
-        QCOMPARE(m_form->B485Box->ItemIndex(), 1);
+        m_form->B485PanelEnter(m_form->ui().B485Panel);
+        choose(m_form->ui().B485Box, 2);
+        QVERIFY(!m_form->ui().B485->Closed());
+        m_form->ui().B485->Click();
+        QVERIFY(m_form->ui().B485->Closed());
+        QCOMPARE(m_form->ui().B485Box->ItemIndex(), 1);
     }
 
     void nothingSelectedCountsAsOdd()
     {
-        m_form->A485Box->SetItemIndex(-1);
-        m_form->A485BoxChange(m_form->A485Box);
-        QVERIFY(m_form->A485->Closed());
+        m_form->ui().A485Box->SetItemIndex(-1);
+        m_form->A485BoxChange(m_form->ui().A485Box);
+        QVERIFY(m_form->ui().A485->Closed());
+    }
+
+    // The settings value says what the controls show, whoever changed them.
+    void settingsFollowTheControls_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("typed address") << "typed 2E8";
+        QTest::newRow("click on A 5") << "click A5";
+        QTest::newRow("IRQ chosen") << "IRQ5";
+        QTest::newRow("IRQ jumper clicked") << "click IRQ6";
+        QTest::newRow("Com A mode chosen") << "Com A disable";
+        QTest::newRow("Com B jumper clicked") << "click B485";
+        QTest::newRow("Com B empty item") << "Com B empty";
+        QTest::newRow("termination jumper clicked") << "click TwoJumper5";
+        QTest::newRow("422 jumper set in code") << "set TwoJumper8";
+    }
+    void settingsFollowTheControls()
+    {
+        QFETCH(QString, action);
+        TMainForm &f = *m_form;
+        const TMainFormUi &ui = f.ui();
+        f.IRQPanelEnter(ui.IRQPanel);
+        f.A485PanelEnter(ui.A485Panel);
+        f.B485PanelEnter(ui.B485Panel);
+        const auto jumper = [&f](const QString &name) { return f.Component<TTwoJumper>(name); };
+        QSignalSpy changed(&f, &TMainForm::settingsChanged);
+
+        if (action == QLatin1String("typed 2E8"))
+            ui.BaseEdit->setText(QStringLiteral("2E8"));
+        else if (action == QLatin1String("click A5"))
+            addressJumper(f, 5)->Click();
+        else if (action == QLatin1String("IRQ5"))
+            choose(ui.IRQBox, 3);
+        else if (action == QLatin1String("Com A disable"))
+            choose(ui.A485Box, 0);
+        else if (action == QLatin1String("Com B empty"))
+            choose(ui.B485Box, 2);
+        else if (action.startsWith(QLatin1String("click ")))
+            jumper(action.mid(6))->Click();
+        else
+            jumper(action.mid(4))->SetClosed(true);
+
+        QVERIFY(!changed.isEmpty());
+        const cardsettings::TCardSettings &s = f.Settings();
+        for (int n = 5; n <= 9; ++n)
+            QCOMPARE(s.Address[n - 5], addressJumper(f, n)->Closed());
+        QCOMPARE(s.BaseAddress, cardsettings::AddressOfJumpers(s.Address));
+        for (int k = 0; k <= 10; ++k)
+            QCOMPARE(s.Irq[k], jumper(QStringLiteral("IRQ%1").arg(k))->Closed());
+        QCOMPARE(s.A485, ui.A485->Closed());
+        QCOMPARE(s.B485, ui.B485->Closed());
+        QCOMPARE(s.A485Text, ui.A485Box->currentText());
+        QCOMPARE(s.B485Text, ui.B485Box->currentText());
+        const struct
+        {
+            const char *name;
+            bool closed;
+        } plain[] = {{"TwoJumper3", s.ComA422},   {"TwoJumper4", s.ComATermI},
+                     {"TwoJumper5", s.ComATermO}, {"TwoJumper6", s.ComBTermO},
+                     {"TwoJumper7", s.ComBTermI}, {"TwoJumper8", s.ComB422}};
+        for (const auto &p : plain)
+            QVERIFY2(p.closed == jumper(QLatin1String(p.name))->Closed(), p.name);
+    }
+
+    // Before the address jumpers exist the settings take the last valid typed address;
+    // the jumpers, once built, stand for 300 as they show.
+    void addressSettingBeforeAndAfterTheJumpers()
+    {
+        TMainForm fresh;
+        QCOMPARE(fresh.Settings().BaseAddress, quint32(0x300));
+        fresh.ui().BaseEdit->setText(QStringLiteral("3F8"));
+        QCOMPARE(fresh.Settings().BaseAddress, quint32(0x3E0));
+        fresh.ui().BaseEdit->setText(QStringLiteral("x"));
+        QCOMPARE(fresh.Settings().BaseAddress, quint32(0x3E0));
+        fresh.BasePanelEnter(fresh.ui().BasePanel);
+        QCOMPARE(fresh.Settings().BaseAddress, quint32(0x300));
+        QCOMPARE(fresh.Settings().Address, cardsettings::JumpersOfAddress(0x300));
     }
 
     void mirroring()
@@ -368,13 +455,13 @@ private slots:
         jumper->setTag(3);
         check->setTag(3);
         QObject::connect(jumper, &TTwoJumper::clicked, [&f, jumper] { f.TwoJumperClick(jumper); });
-        check->OnClick = [&f](QObject *s) { f.FilterCheckClick(s); };
+        QObject::connect(check, &QCheckBox::stateChanged,
+                         [&f, check] { f.FilterCheckClick(check); });
 
         // Unfilled tables: nothing happens, nothing crashes.
         jumper->Click();
         QVERIFY(!check->Checked());
-        f.MirrorJumpers[3] = jumper;
-        f.MirrorCheckBoxes[3] = check;
+        f.SetMirrorPair(3, jumper, check);
         jumper->Click(); // opens
         jumper->Click(); // closes and checks the box; the box's click finds it closed
         QVERIFY(jumper->Closed());
@@ -387,16 +474,21 @@ private slots:
         // A tag outside the tables, or a sender of another class, does nothing. Pairs at
         // both ends of the tables and pair 3 are out of step, so any pair that a stray
         // click reached would show it.
+        TTwoJumper *jumpers[16] = {};
+        TCheckBox *checks[16] = {};
+        jumpers[3] = jumper;
+        checks[3] = check;
         for (int i : {0, 15}) {
-            f.MirrorJumpers[i] = new TTwoJumper(f.client());
-            f.MirrorCheckBoxes[i] = new TCheckBox(f.client());
-            f.MirrorJumpers[i]->SetClosed(true);
+            jumpers[i] = new TTwoJumper(f.client());
+            checks[i] = new TCheckBox(f.client());
+            f.SetMirrorPair(i, jumpers[i], checks[i]);
+            jumpers[i]->SetClosed(true);
         }
         jumper->SetClosed(true);
         QVERIFY(!check->Checked());
-        const auto unchanged = [&f] {
+        const auto unchanged = [&jumpers, &checks] {
             for (int i : {0, 3, 15})
-                if (!f.MirrorJumpers[i]->Closed() || f.MirrorCheckBoxes[i]->Checked())
+                if (!jumpers[i]->Closed() || checks[i]->Checked())
                     return false;
             return true;
         };
@@ -409,9 +501,9 @@ private slots:
             QVERIFY2(unchanged(), qPrintable(QStringLiteral("check box tag %1").arg(tag)));
         }
         // Senders with pair 3's tag: an edit, and a check box of a derived class.
-        f.BaseEdit->setTag(3);
-        f.FilterCheckClick(f.BaseEdit);
-        f.TwoJumperClick(f.BaseEdit);
+        f.ui().BaseEdit->setTag(3);
+        f.FilterCheckClick(f.ui().BaseEdit);
+        f.TwoJumperClick(f.ui().BaseEdit);
         TMyCheckBox derived;
         derived.setTag(3);
         f.FilterCheckClick(&derived);

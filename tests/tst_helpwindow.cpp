@@ -438,9 +438,9 @@ void TestHelpWindow::startRestoresMinimisedMainWindow()
     form->resize(1000, 700);
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    form->SetSup->BuildWindows();
-    THelpForm *help = form->SetSup->HelpForm();
-    TBoardHighlight *first = form->BaseHighlight;
+    form->ui().SetSup->BuildWindows();
+    THelpForm *help = form->ui().SetSup->HelpForm();
+    TBoardHighlight *first = form->ui().BaseHighlight;
     SendMessage(first, CM_MOUSEENTER);
     SendMessage(first, CM_MOUSELEAVE);
     QVERIFY(first->Popup());

@@ -20,7 +20,7 @@ private slots:
 
     void boardImage()
     {
-        TBoardImage *b = m_form->BoardImage1;
+        TBoardImage *b = m_form->ui().BoardImage1;
         QCOMPARE(b->objectName(), QStringLiteral("BoardImage1"));
         QCOMPARE(b->geometry(), QRect(222, 66, 400, 400));
         QCOMPARE(b->maximumSize(), QSize(400, 400));
@@ -28,8 +28,8 @@ private slots:
         QVERIFY(b->Stretch());
         QVERIFY(!b->Center());
         QVERIFY(b->CenterOnForm());
-        QCOMPARE(b->First(), m_form->BaseHighlight);
-        QCOMPARE(b->Menu(), m_form->MainMenu1);
+        QCOMPARE(b->First(), m_form->ui().BaseHighlight);
+        QCOMPARE(b->Menu(), m_form->ui().MainMenu1);
         QCOMPARE(b->Picture().Width(), 1128);
         QCOMPARE(b->Picture().Height(), 1264);
     }
@@ -64,7 +64,7 @@ private slots:
         QFETCH(QString, title);
         auto *h = m_form->Component<TBoardHighlight>(name);
         QVERIFY(h);
-        QCOMPARE(h->parentWidget(), m_form->BoardImage1);
+        QCOMPARE(h->parentWidget(), m_form->ui().BoardImage1);
         QCOMPARE(h->geometry(), bounds);
         QCOMPARE(h->Title(), title);
         QCOMPARE(h->HighlightType(), htSettings);
@@ -76,7 +76,7 @@ private slots:
     void highlightsAreInLayoutOrder()
     {
         QStringList names;
-        for (QObject *c : m_form->BoardImage1->children())
+        for (QObject *c : m_form->ui().BoardImage1->children())
             if (qobject_cast<TBoardHighlight *>(c))
                 names << c->objectName();
         QCOMPARE(names, QStringList({"BaseHighlight", "IRQHighlight", "A485Highlight",
@@ -128,10 +128,10 @@ private slots:
         TMainForm fresh;
         const auto state = [&fresh] {
             return QStringLiteral("%1 %2 %3 %4")
-                .arg(fresh.BaseJumpers[0] != nullptr)
-                .arg(fresh.IRQBox->ItemIndex())
-                .arg(fresh.A485Box->ItemIndex())
-                .arg(fresh.B485Box->ItemIndex());
+                .arg(fresh.Component<TTwoJumper>(QStringLiteral("AddressJumper5")) != nullptr)
+                .arg(fresh.ui().IRQBox->ItemIndex())
+                .arg(fresh.ui().A485Box->ItemIndex())
+                .arg(fresh.ui().B485Box->ItemIndex());
         };
         const QString before = state();
         emit fresh.Component<TRadioPanel>(name)->entered();
@@ -257,7 +257,7 @@ private slots:
             QCOMPARE(l->font().bold(), bold);
         }
         if (auto *e = qobject_cast<TEdit *>(w))
-            QCOMPARE(e->Text(), text);
+            QCOMPARE(e->text(), text);
         if (auto *j = qobject_cast<TTwoJumper *>(w)) {
             QVERIFY(!j->Closed());
             QCOMPARE(j->Orientation(), bounds.width() < bounds.height() ? otLeft : otUp);
@@ -269,7 +269,7 @@ private slots:
     {
         QStringList names;
         // The layout's components; the list's unseen name label is none of them.
-        for (QObject *c : m_form->IRQPanel->children())
+        for (QObject *c : m_form->ui().IRQPanel->children())
             if (c->isWidgetType() && c != m_form->Component<QWidget>(QStringLiteral("IRQBoxName")))
                 names << c->objectName();
         QCOMPARE(names,
@@ -305,27 +305,30 @@ private slots:
             actual << b->itemText(i);
         QCOMPARE(actual, items);
         QCOMPARE(b->ItemIndex(), -1);
-        QVERIFY(b->OnChange);
+        // Bound to a handler of the form.
+        TMainForm fresh;
+        QVERIFY(QObject::disconnect(fresh.Component<TComboBox>(name), &TComboBox::changed, &fresh,
+                                    nullptr));
     }
 
     void bindings()
     {
         // Exactly the layout's events are bound; the other jumpers only toggle.
         TMainForm f;
-        f.IRQPanelEnter(f.IRQPanel);
+        f.IRQPanelEnter(f.ui().IRQPanel);
         for (int k = 0; k <= 10; ++k) {
             f.Component<TTwoJumper>(QStringLiteral("IRQ%1").arg(k))->Click();
-            QCOMPARE(f.IRQBox->ItemIndex(), k + 1);
+            QCOMPARE(f.ui().IRQBox->ItemIndex(), k + 1);
         }
-        f.A485->Click();
-        QCOMPARE(f.A485Box->ItemIndex(), 1);
-        f.B485->Click();
-        QCOMPARE(f.B485Box->ItemIndex(), 1);
+        f.ui().A485->Click();
+        QCOMPARE(f.ui().A485Box->ItemIndex(), 1);
+        f.ui().B485->Click();
+        QCOMPARE(f.ui().B485Box->ItemIndex(), 1);
         const auto state = [&f] {
-            QString s = f.BaseEdit->Text();
+            QString s = f.ui().BaseEdit->text();
             for (QObject *c : f.findChildren<TTwoJumper *>())
                 s += static_cast<TTwoJumper *>(c)->Closed() ? QLatin1Char('1') : QLatin1Char('0');
-            for (TComboBox *b : {f.IRQBox, f.A485Box, f.B485Box})
+            for (TComboBox *b : {f.ui().IRQBox, f.ui().A485Box, f.ui().B485Box})
                 s += QString::number(b->ItemIndex());
             return s;
         };
@@ -337,9 +340,9 @@ private slots:
             j->SetClosed(!j->Closed());
             QCOMPARE(state(), before);
         }
-        QVERIFY(m_form->BaseEdit->OnChange);
+        QVERIFY(QObject::disconnect(f.ui().BaseEdit, &QLineEdit::textChanged, &f, nullptr));
         // Disconnecting finds nothing to break when nothing is connected.
-        for (QObject *c : m_form->BoardImage1->children())
+        for (QObject *c : m_form->ui().BoardImage1->children())
             if (auto *h = qobject_cast<TBoardHighlight *>(c))
                 QVERIFY(!QObject::disconnect(h, &TBoardHighlight::clicked, nullptr, nullptr));
     }
@@ -347,15 +350,16 @@ private slots:
     void menu()
     {
         QStringList top;
-        for (QAction *a : m_form->MainMenu1->actions())
+        for (QAction *a : m_form->ui().MainMenu1->actions())
             top << a->text();
         QCOMPARE(top, QStringList({"&File", "&Help"}));
-        QCOMPARE(m_form->File1->title(), QStringLiteral("&File"));
-        QCOMPARE(m_form->Exit2->text(), QStringLiteral("&Exit"));
-        QCOMPARE(m_form->Help1->title(), QStringLiteral("&Help"));
-        QCOMPARE(m_form->Howtousethisprogram1->text(), QStringLiteral("H&ow to use this program"));
-        QCOMPARE(m_form->TechnicalSupport1->text(), QStringLiteral("&Technical Support"));
-        QCOMPARE(m_form->menuBar(), m_form->MainMenu1);
+        QCOMPARE(m_form->ui().File1->title(), QStringLiteral("&File"));
+        QCOMPARE(m_form->ui().Exit2->text(), QStringLiteral("&Exit"));
+        QCOMPARE(m_form->ui().Help1->title(), QStringLiteral("&Help"));
+        QCOMPARE(m_form->ui().Howtousethisprogram1->text(),
+                 QStringLiteral("H&ow to use this program"));
+        QCOMPARE(m_form->ui().TechnicalSupport1->text(), QStringLiteral("&Technical Support"));
+        QCOMPARE(m_form->menuBar(), m_form->ui().MainMenu1);
     }
 
     void window()

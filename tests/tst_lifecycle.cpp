@@ -32,20 +32,20 @@ private slots:
         TApplication::instance()->DoIdle();
 
         // The Help window opens on the timer's first tick; Start opens the first circle.
-        THelpForm *help = form->SetSup->HelpForm();
+        THelpForm *help = form->ui().SetSup->HelpForm();
         QVERIFY(help);
         QTRY_VERIFY(help->isVisible());
         help->StartButton->click();
         QVERIFY(!help->isVisible());
-        QVERIFY(form->BaseHighlight->Popup());
-        QTRY_VERIFY(form->BaseHighlight->Popup()->isVisible());
-        form->BaseHighlight->Popup()->DoneButton->click();
+        QVERIFY(form->ui().BaseHighlight->Popup());
+        QTRY_VERIFY(form->ui().BaseHighlight->Popup()->isVisible());
+        form->ui().BaseHighlight->Popup()->DoneButton->click();
 
         // Every circle: hovered and left (closes), then opened and closed from the menu.
         SetCursorPosOverride(QPoint(-100, -100));
         const QList<TMenuItem *> items = form->findChildren<TMenuItem *>();
         QCOMPARE(items.size(), 10);
-        for (QObject *c : form->BoardImage1->children()) {
+        for (QObject *c : form->ui().BoardImage1->children()) {
             auto *h = qobject_cast<TBoardHighlight *>(c);
             if (!h)
                 continue;
@@ -70,7 +70,7 @@ private slots:
         QCOMPARE(popups, 10); // the two IRQ circles share one
 
         // File > Exit ends the program; everything goes with the main window.
-        form->Exit2->trigger();
+        form->ui().Exit2->trigger();
         form.reset();
         QCOMPARE(TScreen::FormCount(), 0);
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1String("; "))));

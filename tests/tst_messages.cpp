@@ -53,8 +53,10 @@ char *toString(const PopupState &s)
 QString addressJumpers(const TMainForm &f)
 {
     QString s;
-    for (TTwoJumper *j : f.BaseJumpers)
+    for (int n = 5; n <= 9; ++n) {
+        const auto *j = f.Component<TTwoJumper>(QStringLiteral("AddressJumper%1").arg(n));
         s += j ? (j->Closed() ? QLatin1Char('C') : QLatin1Char('O')) : QLatin1Char('-');
+    }
     return s;
 }
 
@@ -117,7 +119,7 @@ void TestMessages::keysInPopupControls()
     QFETCH(bool, closesPopup);
 
     const bool irq = control == QLatin1String("list");
-    TBoardHighlight *h = irq ? m_form->IRQHighlight : m_form->BaseHighlight;
+    TBoardHighlight *h = irq ? m_form->ui().IRQHighlight : m_form->ui().BaseHighlight;
     SendMessage(h, CM_MOUSEENTER);
     h->Click();
     TPopupForm *popup = h->Popup();
@@ -127,12 +129,12 @@ void TestMessages::keysInPopupControls()
     QWidget *target = nullptr;
     std::function<QString()> shown;
     if (control == QLatin1String("edit")) {
-        target = m_form->BaseEdit;
-        shown = [this] { return m_form->BaseEdit->text() + addressJumpers(*m_form); };
+        target = m_form->ui().BaseEdit;
+        shown = [this] { return m_form->ui().BaseEdit->text() + addressJumpers(*m_form); };
     } else if (irq) {
-        m_form->IRQBox->setCurrentIndex(m_form->IRQBox->count() - 1);
-        target = m_form->IRQBox;
-        shown = [this] { return m_form->IRQBox->currentText(); };
+        m_form->ui().IRQBox->setCurrentIndex(m_form->ui().IRQBox->count() - 1);
+        target = m_form->ui().IRQBox;
+        shown = [this] { return m_form->ui().IRQBox->currentText(); };
     } else if (control == QLatin1String("button")) {
         target = popup->DoneButton;
         shown = [popup] { return popup->DoneButton->text(); };
@@ -164,16 +166,16 @@ void TestMessages::keysInPopupControls()
 
 void TestMessages::typingStillMovesTheJumpers()
 {
-    TBoardHighlight *h = m_form->BaseHighlight;
+    TBoardHighlight *h = m_form->ui().BaseHighlight;
     SendMessage(h, CM_MOUSEENTER);
     h->Click();
     QTRY_VERIFY(h->Popup()->isActiveWindow());
     QCOMPARE(addressJumpers(*m_form), QStringLiteral("CCCOO"));
 
-    m_form->BaseEdit->setFocus(Qt::OtherFocusReason);
-    m_form->BaseEdit->selectAll();
-    QTest::keyClicks(m_form->BaseEdit, QStringLiteral("3E0"));
-    QCOMPARE(m_form->BaseEdit->text(), QStringLiteral("3E0"));
+    m_form->ui().BaseEdit->setFocus(Qt::OtherFocusReason);
+    m_form->ui().BaseEdit->selectAll();
+    QTest::keyClicks(m_form->ui().BaseEdit, QStringLiteral("3E0"));
+    QCOMPARE(m_form->ui().BaseEdit->text(), QStringLiteral("3E0"));
     QCOMPARE(addressJumpers(*m_form), QStringLiteral("OOOOO"));
     QVERIFY(h->Popup()->isVisible());
 }

@@ -20,7 +20,7 @@ private slots:
         m_form = ShowMainForm();
         QVERIFY(m_form);
         // Opens every popup, so that each panel has moved out of the main window.
-        for (TBoardHighlight *h : m_form->BoardImage1->findChildren<TBoardHighlight *>()) {
+        for (TBoardHighlight *h : m_form->ui().BoardImage1->findChildren<TBoardHighlight *>()) {
             SendMessage(h, CM_MOUSEENTER);
             h->Click();
         }

@@ -86,7 +86,7 @@ public:
         for (TPopupForm *popup : m_form->findChildren<TPopupForm *>())
             if (popup->isVisible() && popup->frameGeometry().contains(p))
                 return popup;
-        const QList<QObject *> children = m_form->BoardImage1->children();
+        const QList<QObject *> children = m_form->ui().BoardImage1->children();
         for (auto it = children.rbegin(); it != children.rend(); ++it)
             if (auto *h = qobject_cast<TBoardHighlight *>(*it))
                 if (h->isVisible() && QRect(h->mapToGlobal(QPoint()), h->size()).contains(p))
@@ -265,7 +265,7 @@ private slots:
     void backOntoTheCircle()
     {
         Hand &hand = *m_hand;
-        TBoardHighlight *h = m_form->BaseHighlight;
+        TBoardHighlight *h = m_form->ui().BaseHighlight;
         hand.MoveTo(Centre(h));
         TPopupForm *popup = PopupOf(h);
         const QPoint target = popup->frameGeometry().center();
@@ -333,7 +333,7 @@ private slots:
             QVERIFY(before);
             before->Popup()->findChild<QPushButton *>(QStringLiteral("NextButton"))->click();
         } else {
-            SendMessage(m_form->BoardImage1, WM_SETUP_START);
+            SendMessage(m_form->ui().BoardImage1, WM_SETUP_START);
         }
         TPopupForm *popup = PopupOf(h);
         QVERIFY(Shown(popup));
@@ -343,10 +343,10 @@ private slots:
         // What the user types replaces the value.
         if (circle == QLatin1String("BaseHighlight")) {
             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2E8"));
-            QCOMPARE(m_form->BaseEdit->text(), QStringLiteral("2E8"));
+            QCOMPARE(m_form->ui().BaseEdit->text(), QStringLiteral("2E8"));
         } else if (circle == QLatin1String("IRQHighlight")) {
             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("IRQ5"));
-            QCOMPARE(m_form->IRQBox->currentText(), QStringLiteral("IRQ5"));
+            QCOMPARE(m_form->ui().IRQBox->currentText(), QStringLiteral("IRQ5"));
         }
     }
 
@@ -367,12 +367,12 @@ private slots:
         QFETCH(QString, entry);
         auto *h = m_form->Component<TBoardHighlight>(circle);
         const bool irq = circle == QLatin1String("IRQHighlight");
-        TComboBox *box = irq                                        ? m_form->IRQBox
-                         : circle == QLatin1String("A485Highlight") ? m_form->A485Box
-                                                                    : m_form->B485Box;
+        TComboBox *box = irq                                        ? m_form->ui().IRQBox
+                         : circle == QLatin1String("A485Highlight") ? m_form->ui().A485Box
+                                                                    : m_form->ui().B485Box;
         TTwoJumper *jumper = irq ? m_form->Component<TTwoJumper>(QStringLiteral("IRQ2"))
-                             : circle == QLatin1String("A485Highlight") ? m_form->A485
-                                                                        : m_form->B485;
+                             : circle == QLatin1String("A485Highlight") ? m_form->ui().A485
+                                                                        : m_form->ui().B485;
         // IRQ5 closes the jumper beside "5"; "485 Transmit Disable" opens the port's jumper.
         const int choice = irq ? 3 : 0;
         const bool closed = irq;
@@ -429,7 +429,7 @@ private:
 
     QMenu *MenuOf(TBoardHighlight *h) const
     {
-        for (QAction *top : m_form->MainMenu1->actions())
+        for (QAction *top : m_form->ui().MainMenu1->actions())
             if (QMenu *menu = top->menu())
                 if (menu->actions().contains(MenuItem(h)))
                     return menu;
@@ -438,7 +438,7 @@ private:
 
     QAction *MenuItem(TBoardHighlight *h) const
     {
-        for (QAction *top : m_form->MainMenu1->actions())
+        for (QAction *top : m_form->ui().MainMenu1->actions())
             if (QMenu *menu = top->menu())
                 for (QAction *a : menu->actions())
                     if (a->text() == h->Title())

@@ -1,6 +1,7 @@
 // Thousands of random user actions on the real main window, seeded and reproducible,
 // with the program's invariants checked after every step. Set STRESS_SEED and
 // STRESS_STEPS to replay or lengthen a run.
+#include "messageboxwatch.h"
 #include <app/mainform.h>
 #include <controls/boardhighlight.h>
 #include <controls/boardimage.h>
@@ -11,7 +12,6 @@
 #include <platform/cursor.h>
 #include <platform/menuitem.h>
 #include <platform/messages.h>
-#include <platform/msgbox.h>
 #include <platform/platformtesting.h>
 
 #include <QElapsedTimer>
@@ -77,13 +77,11 @@ private slots:
     void initTestCase()
     {
         SetErrorReporter([this](const QString &m) { m_errors << m; });
-        SetMessageBoxHook([](const QString &, const QString &, unsigned) { return IDCANCEL; });
     }
     void cleanupTestCase()
     {
         SetCursorPosOverride(std::nullopt);
         SetErrorReporter({});
-        SetMessageBoxHook({});
     }
 
     void randomUserActions();
@@ -118,6 +116,8 @@ private:
     QPointer<TPopupForm> m_underPopup;
     quint32 m_lastValid = 0x300;
     QStringList m_errors;
+    // A box that a step opens is answered with its Escape button.
+    TMessageBoxWatch m_boxes;
     QString m_lastAction;
 };
 
@@ -162,7 +162,7 @@ void TestStress::moveIntoPopup(TPopupForm *p)
 void TestStress::moveToPhotograph()
 {
     // The board's top-left corner lies outside every circle.
-    SetCursorPosOverride(m_form->BoardImage1->mapToGlobal(QPoint(3, 3)));
+    SetCursorPosOverride(m_form->ui().BoardImage1->mapToGlobal(QPoint(3, 3)));
     leaveCurrent();
 }
 
@@ -215,40 +215,40 @@ void TestStress::act(int kind)
         break;
     }
     case 6: {
-        if (!m_form->BaseEdit->isVisible())
+        if (!m_form->ui().BaseEdit->isVisible())
             return;
         const char *text = kAddressTexts[m_rng.bounded(quint32(std::size(kAddressTexts)))];
         m_lastAction = QStringLiteral("type \"%1\" as the address").arg(QLatin1String(text));
-        m_form->BaseEdit->setFocus();
-        m_form->BaseEdit->selectAll();
+        m_form->ui().BaseEdit->setFocus();
+        m_form->ui().BaseEdit->selectAll();
         if (*text)
-            QTest::keyClicks(m_form->BaseEdit, QLatin1String(text));
+            QTest::keyClicks(m_form->ui().BaseEdit, QLatin1String(text));
         else
-            QTest::keyClick(m_form->BaseEdit, Qt::Key_Delete);
+            QTest::keyClick(m_form->ui().BaseEdit, Qt::Key_Delete);
         break;
     }
     case 7: {
-        if (!m_form->IRQBox->isVisible())
+        if (!m_form->ui().IRQBox->isVisible())
             return;
-        const int i = int(m_rng.bounded(quint32(m_form->IRQBox->count())));
+        const int i = int(m_rng.bounded(quint32(m_form->ui().IRQBox->count())));
         if (m_rng.bounded(2)) {
             m_lastAction = QStringLiteral("choose IRQ item %1").arg(i);
-            m_form->IRQBox->setCurrentIndex(i);
-            emit m_form->IRQBox->activated(i);
+            m_form->ui().IRQBox->setCurrentIndex(i);
+            emit m_form->ui().IRQBox->activated(i);
         } else {
             // Typed, sometimes with a slip of the finger.
-            QString text = m_form->IRQBox->itemText(i);
+            QString text = m_form->ui().IRQBox->itemText(i);
             if (m_rng.bounded(4) == 0)
                 text += QLatin1Char('7');
             m_lastAction = QStringLiteral("type \"%1\" as the IRQ").arg(text);
-            m_form->IRQBox->lineEdit()->setFocus();
-            m_form->IRQBox->lineEdit()->selectAll();
-            QTest::keyClicks(m_form->IRQBox->lineEdit(), text);
+            m_form->ui().IRQBox->lineEdit()->setFocus();
+            m_form->ui().IRQBox->lineEdit()->selectAll();
+            QTest::keyClicks(m_form->ui().IRQBox->lineEdit(), text);
         }
         break;
     }
     case 8: {
-        TComboBox *box = m_rng.bounded(2) ? m_form->A485Box : m_form->B485Box;
+        TComboBox *box = m_rng.bounded(2) ? m_form->ui().A485Box : m_form->ui().B485Box;
         if (!box->isVisible())
             return;
         const int i = int(m_rng.bounded(quint32(box->count())));
@@ -283,7 +283,7 @@ void TestStress::act(int kind)
     }
     case 11:
         m_lastAction = QStringLiteral("start message");
-        SendMessage(m_form->BoardImage1, WM_SETUP_START);
+        SendMessage(m_form->ui().BoardImage1, WM_SETUP_START);
         break;
     case 12:
         if (!popup)
@@ -324,20 +324,24 @@ void TestStress::check(const Step &step)
     }
 
     // The address jumpers show the last valid address.
-    if (m_form->BaseJumpers[0])
+    const auto jumper = [this](const QString &name) { return m_form->Component<TTwoJumper>(name); };
+    if (jumper(QStringLiteral("AddressJumper5")))
         for (int n = 5; n <= 9; ++n)
-            QVERIFY2(m_form->BaseJumpers[n - 5]->Closed() == !(m_lastValid & (1u << n)),
+            QVERIFY2(jumper(QStringLiteral("AddressJumper%1").arg(n))->Closed() ==
+                         !(m_lastValid & (1u << n)),
                      fail(QStringLiteral("A %1 does not show address %2")
                               .arg(n)
                               .arg(m_lastValid, 0, 16)));
 
     // Exactly the selected IRQ jumper is closed.
-    if (m_form->IRQJumpers[0])
+    // The first entry into the panel numbers its jumpers.
+    if (jumper(QStringLiteral("IRQ0"))->tag() != 0)
         for (int i = 1; i <= 11; ++i)
-            QVERIFY2(m_form->IRQJumpers[i - 1]->Closed() == (i == m_form->IRQBox->ItemIndex()),
+            QVERIFY2(jumper(QStringLiteral("IRQ%1").arg(i - 1))->Closed() ==
+                         (i == m_form->ui().IRQBox->ItemIndex()),
                      fail(QStringLiteral("IRQ jumper %1 against item %2")
                               .arg(i - 1)
-                              .arg(m_form->IRQBox->ItemIndex())));
+                              .arg(m_form->ui().IRQBox->ItemIndex())));
 
     QVERIFY2(m_errors.isEmpty(),
              fail(QStringLiteral("error box: ") + m_errors.join(QLatin1String("; "))));
@@ -364,13 +368,13 @@ void TestStress::randomUserActions()
     // test's waits never let the loop block, so the moment is given here).
     TApplication::instance()->DoIdle();
     QVERIFY(!TApplication::instance()->hasOnIdle());
-    for (QObject *c : form.BoardImage1->children())
+    for (QObject *c : form.ui().BoardImage1->children())
         if (auto *h = qobject_cast<TBoardHighlight *>(c))
             m_circles << h;
     QTRY_COMPARE(form.findChildren<TMenuItem *>().size(), 10);
 
     // Every text the edit holds counts, also those in the middle of typing.
-    connect(form.BaseEdit, &QLineEdit::textChanged, this, [this](const QString &text) {
+    connect(form.ui().BaseEdit, &QLineEdit::textChanged, this, [this](const QString &text) {
         quint32 address = 0;
         if (parseAddress(text, address))
             m_lastValid = address;

@@ -26,10 +26,10 @@ private slots:
     void oneWindowOwnedByTheMainWindow()
     {
         TMainForm form;
-        QCOMPARE(form.File1->actions().indexOf(form.SettingsSummary1),
-                 form.File1->actions().indexOf(form.Exit2) - 1);
-        QCOMPARE(form.SettingsSummary1->text(), QStringLiteral("Settings &Summary..."));
-        form.SettingsSummary1->trigger();
+        QCOMPARE(form.ui().File1->actions().indexOf(form.ui().SettingsSummary1),
+                 form.ui().File1->actions().indexOf(form.ui().Exit2) - 1);
+        QCOMPARE(form.ui().SettingsSummary1->text(), QStringLiteral("Settings &Summary..."));
+        form.ui().SettingsSummary1->trigger();
         TSettingsSummaryForm *summary = form.SummaryForm();
         QVERIFY(summary);
         QVERIFY(summary->isVisible());
@@ -37,7 +37,7 @@ private slots:
         QCOMPARE(summary->parentWidget(), &form);
         QCOMPARE(summary->windowTitle(), QStringLiteral("Settings Summary"));
         summary->close();
-        form.SettingsSummary1->trigger();
+        form.ui().SettingsSummary1->trigger();
         QCOMPARE(form.SummaryForm(), summary);
         QVERIFY(summary->isVisible());
     }
@@ -45,18 +45,18 @@ private slots:
     void followsTheControls()
     {
         TMainForm form;
-        form.SettingsSummary1->trigger();
+        form.ui().SettingsSummary1->trigger();
         TSettingsSummaryForm *summary = form.SummaryForm();
         QVERIFY(summary->PlainText().contains(
             QLatin1String("1. Base Address: 300 (I/O 300-31F); jumpers: A 5 installed")));
         QVERIFY(summary->PlainText().contains(QLatin1String("I/O 300-31F: free\n")));
 
-        form.BasePanelEnter(form.BasePanel);
-        form.BaseEdit->SetText(QStringLiteral("3F8"));
-        form.IRQPanelEnter(form.IRQPanel);
-        form.IRQBox->SetItemIndex(2); // IRQ4
-        form.IRQBoxChange(form.IRQBox);
-        form.A485PanelEnter(form.A485Panel);
+        form.BasePanelEnter(form.ui().BasePanel);
+        form.ui().BaseEdit->setText(QStringLiteral("3F8"));
+        form.IRQPanelEnter(form.ui().IRQPanel);
+        form.ui().IRQBox->SetItemIndex(2); // IRQ4
+        form.IRQBoxChange(form.ui().IRQBox);
+        form.A485PanelEnter(form.ui().A485Panel);
         form.Component<TTwoJumper>(QStringLiteral("TwoJumper5"))->click();
         QTRY_VERIFY(summary->PlainText().contains(
             QLatin1String("1. Base Address: 3E0 (I/O 3E0-3FF); jumpers: A 5 removed")));
@@ -78,30 +78,30 @@ private slots:
     void verdictOnTheInputs()
     {
         TMainForm form;
-        form.BasePanelEnter(form.BasePanel);
-        form.BaseEdit->SetText(QStringLiteral("2E8"));
-        QVERIFY2(form.BaseEdit->toolTip().startsWith(
+        form.BasePanelEnter(form.ui().BasePanel);
+        form.ui().BaseEdit->setText(QStringLiteral("2E8"));
+        QVERIFY2(form.ui().BaseEdit->toolTip().startsWith(
                      QLatin1String("I/O 2E0-2FF: in use by serial (ttyS3)\n2E8-2EF is COM4")),
-                 qPrintable(form.BaseEdit->toolTip()));
-        QVERIFY(form.BaseEdit->accessibleDescription().contains(
+                 qPrintable(form.ui().BaseEdit->toolTip()));
+        QVERIFY(form.ui().BaseEdit->accessibleDescription().contains(
             QLatin1String("I/O 2E0-2FF: in use by serial (ttyS3).")));
-        form.BaseEdit->SetText(QStringLiteral("x"));
-        QCOMPARE(form.BaseEdit->accessibleDescription(),
+        form.ui().BaseEdit->setText(QStringLiteral("x"));
+        QCOMPARE(form.ui().BaseEdit->accessibleDescription(),
                  QStringLiteral("Invalid: not a hexadecimal address"));
 
-        form.IRQPanelEnter(form.IRQPanel);
-        QCOMPARE(form.IRQBox->toolTip(), QString());
-        form.IRQBox->setCurrentIndex(6); // IRQ9
-        QCOMPARE(form.IRQBox->toolTip(),
+        form.IRQPanelEnter(form.ui().IRQPanel);
+        QCOMPARE(form.ui().IRQBox->toolTip(), QString());
+        form.ui().IRQBox->setCurrentIndex(6); // IRQ9
+        QCOMPARE(form.ui().IRQBox->toolTip(),
                  QStringLiteral("IRQ 9: in use by acpi\nIRQ 9 is free or a network card (the "
                                 "8-bit connector's IRQ 2) on many PCs"));
-        QVERIFY(form.IRQBox->accessibleDescription().endsWith(QLatin1String("on many PCs.")));
+        QVERIFY(form.ui().IRQBox->accessibleDescription().endsWith(QLatin1String("on many PCs.")));
     }
 
     void pdfHoldsRealText()
     {
         TMainForm form;
-        form.SettingsSummary1->trigger();
+        form.ui().SettingsSummary1->trigger();
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("sheet.pdf"));
         QVERIFY(form.SummaryForm()->SavePdf(path));

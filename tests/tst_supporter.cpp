@@ -88,7 +88,7 @@ void TestSupporter::cleanup()
 void TestSupporter::mainWindowSettings()
 {
     TProgram p;
-    TSetupSupporter *sup = p.form->SetSup;
+    TSetupSupporter *sup = p.form->ui().SetSup;
     QVERIFY(sup);
     QCOMPARE(sup->objectName(), QStringLiteral("SetSup"));
     QCOMPARE(sup->parent(), p.form.get());
@@ -110,7 +110,7 @@ void TestSupporter::setUpOnceOnFirstIdle()
 {
     TErrorLog errors;
     TProgram p;
-    TSetupSupporter *sup = p.form->SetSup;
+    TSetupSupporter *sup = p.form->ui().SetSup;
 
     // Creating the window only hooks the set-up.
     QVERIFY(TApplication::instance()->hasOnIdle());
@@ -161,18 +161,18 @@ void TestSupporter::setUpAfterTheFirstFrame()
 {
     TErrorLog errors;
     TProgram p;
-    PaintCounter boardPaints(p.form->BoardImage1);
+    PaintCounter boardPaints(p.form->ui().BoardImage1);
     // The window's own hook, with a look at the board when the set-up starts.
     int paintsAtSetUp = -1;
     TApplication::instance()->setOnIdle([&](bool &Done) {
         paintsAtSetUp = boardPaints.count;
-        p.form->SetSup->IdleSetup(TApplication::instance(), Done);
+        p.form->ui().SetSup->IdleSetup(TApplication::instance(), Done);
     });
     p.start();
     QVERIFY(WaitUntil([&] { return paintsAtSetUp >= 0; }));
     // The board has drawn the photograph before the set-up's windows are built.
     QVERIFY2(paintsAtSetUp >= 1, qPrintable(QString::number(paintsAtSetUp)));
-    QVERIFY(p.form->SetSup->HelpForm());
+    QVERIFY(p.form->ui().SetSup->HelpForm());
     QCOMPARE(errors.messages, QStringList());
 }
 
@@ -188,13 +188,13 @@ void TestSupporter::iconAfterTheFirstFrame()
     });
     // Nothing of the icon is read before the loop runs.
     QVERIFY(app->windowIcon().isNull());
-    PaintCounter boardPaints(form->BoardImage1);
+    PaintCounter boardPaints(form->ui().BoardImage1);
     int paintsAtSetUp = -1;
     bool iconAtSetUp = false;
     app->setOnIdle([&](bool &Done) {
         paintsAtSetUp = boardPaints.count;
         iconAtSetUp = !app->windowIcon().isNull();
-        form->SetSup->IdleSetup(app, Done);
+        form->ui().SetSup->IdleSetup(app, Done);
     });
     QVERIFY(WaitUntil([&] { return paintsAtSetUp >= 0; }));
     // The photograph is drawn first; the supporter's windows are built with the icon.
@@ -267,7 +267,7 @@ void TestSupporter::failedSetUp()
 
     TErrorLog errors;
     TProgram p;
-    TSetupSupporter *sup = p.form->SetSup;
+    TSetupSupporter *sup = p.form->ui().SetSup;
     if (failure == QLatin1String("handler")) {
         SetHivePath(QStringLiteral(TESTS_DIR "/data/cards_three.reg"));
         sup->SetOnGetCardString([](QObject *, PPCI_COMMON_CONFIG) -> QString {
@@ -301,17 +301,17 @@ void TestSupporter::menuCommandsBeforeSetUp()
 {
     TErrorLog errors;
     TProgram p;
-    p.form->Howtousethisprogram1->trigger();
-    p.form->TechnicalSupport1->trigger();
+    p.form->ui().Howtousethisprogram1->trigger();
+    p.form->ui().TechnicalSupport1->trigger();
     p.form->DisplayClick(p.form.get());
     QCOMPARE(errors.messages, QStringList());
-    QVERIFY(!p.form->SetSup->HelpForm());
+    QVERIFY(!p.form->ui().SetSup->HelpForm());
 }
 
 void TestSupporter::menuCommandsShowWindows()
 {
     TProgram p;
-    TSetupSupporter *sup = p.form->SetSup;
+    TSetupSupporter *sup = p.form->ui().SetSup;
     p.start();
     QVERIFY(WaitUntil([sup] { return sup->HelpForm() && sup->HelpForm()->isVisible(); }, 2000));
     THelpForm *help = sup->HelpForm();
@@ -320,7 +320,7 @@ void TestSupporter::menuCommandsShowWindows()
 
     help->CloseButton->click();
     QVERIFY(!help->isVisible());
-    p.form->Howtousethisprogram1->trigger();
+    p.form->ui().Howtousethisprogram1->trigger();
     QVERIFY(help->isVisible());
     QCOMPARE(help->size(), size);
     QCOMPARE(help->HelpRich->toPlainText(), text);
@@ -328,16 +328,16 @@ void TestSupporter::menuCommandsShowWindows()
     // Choosing it while it is visible changes nothing.
     help->move(40, 50);
     const QRect placed = help->geometry();
-    p.form->Howtousethisprogram1->trigger();
+    p.form->ui().Howtousethisprogram1->trigger();
     QCOMPARE(help->geometry(), placed);
 
     TTechForm *tech = sup->TechForm();
     QVERIFY(!tech->isVisible());
-    p.form->TechnicalSupport1->trigger();
+    p.form->ui().TechnicalSupport1->trigger();
     QVERIFY(tech->isVisible());
     tech->CloseButton->click();
     QVERIFY(!tech->isVisible());
-    p.form->TechnicalSupport1->trigger();
+    p.form->ui().TechnicalSupport1->trigger();
     QVERIFY(tech->isVisible());
 
     // No installed-cards window in this program: the command does nothing.
@@ -354,10 +354,10 @@ void TestSupporter::headerBeneathThePhotograph()
     p.form->SetHeight(445);
     p.start();
     QVERIFY(QTest::qWaitForWindowExposed(p.form.get()));
-    p.form->SetSup->BuildWindows();
-    QLabel *header = p.form->SetSup->HeaderLabel();
+    p.form->ui().SetSup->BuildWindows();
+    QLabel *header = p.form->ui().SetSup->HeaderLabel();
     QVERIFY(header);
-    TBoardImage *board = p.form->BoardImage1;
+    TBoardImage *board = p.form->ui().BoardImage1;
     board->repaint();
     const QRect overlap = header->geometry() & board->geometry();
     QVERIFY2(!overlap.isEmpty(), "the header no longer meets the photograph here");
