@@ -21,7 +21,7 @@ toggle_maximized() {
     xdotool mousemove $((WX + WW / 2)) $((WY - FT / 2))
     sleep 0.2
     xdotool click --repeat 2 --delay 80 1
-    for i in $(seq 1 30); do
+    for i in $(seq 1 50); do
         if [ "$want" = restored ]; then ! maximized && return 0; else maximized && return 0; fi
         sleep 0.1
     done
@@ -31,8 +31,9 @@ toggle_maximized() {
 # The work area is the screen here (no panels); the frame may touch its edges.
 frame_inside() {
     local i
-    # The window is aligned a moment after the window manager restored it.
-    for i in $(seq 1 20); do
+    # The window is aligned a moment after the window manager restored it (longer on a
+    # busy machine).
+    for i in $(seq 1 50); do
         sleep 0.1
         e2e_geometry "$main"
         e2e_frame "$main"
