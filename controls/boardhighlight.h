@@ -71,7 +71,7 @@ public:
 public slots:
     // What a click on the circle does, also from the keyboard, an accessibility client
     // and the board image's start message: pins the popup, opening it if needed.
-    void Click();
+    virtual void Click();
 
 signals:
     // A click on the circle, before it pins its popup.

@@ -167,7 +167,7 @@ private slots:
 
     void clickOnA5Gives320WithThreeCharactersSelected()
     {
-        m_form->BaseJumpers[0]->Click();
+        m_form->BaseJumpers[0]->click();
         QCOMPARE(m_form->BaseEdit->Text(), QStringLiteral("320"));
         QCOMPARE(m_form->BaseEdit->selectionStart(), 0);
         QCOMPARE(m_form->BaseEdit->selectedText(), QStringLiteral("320"));
@@ -179,7 +179,7 @@ private slots:
     {
         for (TTwoJumper *j : m_form->BaseJumpers)
             if (!j->Closed())
-                j->Click();
+                j->click();
         QCOMPARE(m_form->BaseEdit->Text(), QStringLiteral("0"));
         QCOMPARE(m_form->BaseEdit->selectedText(), QStringLiteral("0"));
     }
@@ -188,7 +188,7 @@ private slots:
     {
         m_form->BaseEdit->SetText(QStringLiteral("x300"));
         QCOMPARE(m_form->BaseEdit->Color(), clBtnFace);
-        m_form->BaseJumpers[4]->Click(); // A 9 closes: 300 - 200
+        m_form->BaseJumpers[4]->click(); // A 9 closes: 300 - 200
         QCOMPARE(m_form->BaseEdit->Text(), QStringLiteral("100"));
         QCOMPARE(m_form->BaseEdit->Color(), clWindow);
     }
@@ -233,11 +233,11 @@ private slots:
         m_form->IRQPanelEnter(m_form->IRQPanel);
         choose(m_form->IRQBox, 3);
         // The open jumper beside "10" closes and takes over.
-        m_form->Component<TTwoJumper>(QStringLiteral("IRQ6"))->Click();
+        m_form->Component<TTwoJumper>(QStringLiteral("IRQ6"))->click();
         QCOMPARE(m_form->IRQBox->currentText(), QStringLiteral("IRQ10"));
         QCOMPARE(irqJumpers(*m_form), QStringLiteral("OOOOOOCOOOO"));
         // Clicking the closed one opens it and selects None.
-        m_form->Component<TTwoJumper>(QStringLiteral("IRQ6"))->Click();
+        m_form->Component<TTwoJumper>(QStringLiteral("IRQ6"))->click();
         QCOMPARE(m_form->IRQBox->ItemIndex(), 0);
         QCOMPARE(irqJumpers(*m_form), QStringLiteral("OOOOOOOOOOO"));
     }
@@ -282,10 +282,10 @@ private slots:
         QVERIFY(jumper->Closed());
         choose(box, 0);
         QVERIFY(!jumper->Closed());
-        jumper->Click();
+        jumper->click();
         QVERIFY(jumper->Closed());
         QCOMPARE(box->ItemIndex(), 1);
-        jumper->Click();
+        jumper->click();
         QVERIFY(!jumper->Closed());
         QCOMPARE(box->ItemIndex(), 0);
         // The other port never moves.
@@ -348,7 +348,7 @@ private slots:
         m_form->B485PanelEnter(m_form->B485Panel);
         choose(m_form->B485Box, 2);
         QVERIFY(!m_form->B485->Closed());
-        m_form->B485->Click();
+        m_form->B485->click();
         QVERIFY(m_form->B485->Closed());
         QCOMPARE(m_form->B485Box->ItemIndex(), 1);
     }
@@ -371,12 +371,12 @@ private slots:
         check->OnClick = [&f](QObject *s) { f.FilterCheckClick(s); };
 
         // Unfilled tables: nothing happens, nothing crashes.
-        jumper->Click();
+        jumper->click();
         QVERIFY(!check->Checked());
         f.MirrorJumpers[3] = jumper;
         f.MirrorCheckBoxes[3] = check;
-        jumper->Click(); // opens
-        jumper->Click(); // closes and checks the box; the box's click finds it closed
+        jumper->click(); // opens
+        jumper->click(); // closes and checks the box; the box's click finds it closed
         QVERIFY(jumper->Closed());
         QVERIFY(check->Checked());
         check->SetChecked(false);

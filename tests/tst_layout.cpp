@@ -136,8 +136,8 @@ private slots:
         const QString before = state();
         emit fresh.Component<TRadioPanel>(name)->entered();
         QCOMPARE(state() != before, hasEnter);
-        QVERIFY(!p->OnActivate);
-        QVERIFY(!p->OnDeactivate);
+        QVERIFY(!p->OnActivate());
+        QVERIFY(!p->OnDeactivate());
     }
 
     void panelsAreInTabOrder()
@@ -286,12 +286,12 @@ private slots:
         TMainForm f;
         f.IRQPanelEnter(f.IRQPanel);
         for (int k = 0; k <= 10; ++k) {
-            f.Component<TTwoJumper>(QStringLiteral("IRQ%1").arg(k))->Click();
+            f.Component<TTwoJumper>(QStringLiteral("IRQ%1").arg(k))->click();
             QCOMPARE(f.IRQBox->ItemIndex(), k + 1);
         }
-        f.A485->Click();
+        f.A485->click();
         QCOMPARE(f.A485Box->ItemIndex(), 1);
-        f.B485->Click();
+        f.B485->click();
         QCOMPARE(f.B485Box->ItemIndex(), 1);
         const auto state = [&f] {
             QString s = f.BaseEdit->Text();
@@ -305,7 +305,7 @@ private slots:
              {"TwoJumper3", "TwoJumper4", "TwoJumper5", "TwoJumper6", "TwoJumper7", "TwoJumper8"}) {
             auto *j = f.Component<TTwoJumper>(QLatin1String(n));
             const QString before = state();
-            j->Click();
+            j->click();
             j->SetClosed(!j->Closed());
             QCOMPARE(state(), before);
         }

@@ -39,7 +39,7 @@ private slots:
         QVERIFY(!help->isVisible());
         QVERIFY(form->BaseHighlight->Popup());
         QTRY_VERIFY(form->BaseHighlight->Popup()->isVisible());
-        form->BaseHighlight->Popup()->DoneButton->click();
+        form->BaseHighlight->Popup()->DoneButton()->click();
 
         // Every circle: hovered and left (closes), then opened and closed from the menu.
         SetCursorPosOverride(QPoint(-100, -100));
