@@ -159,26 +159,17 @@ void TBoardHighlight::ShowPopup()
     if (THighlightGroup(this).HasSharedPopup())
         return;
 
+    TRadioPanel *panel = m_radioPanel;
+    const QPoint place = PopupPlace(panel ? panel->pos() : QPoint(), panel);
     auto *popup = new TPopupForm(this);
     m_popup = popup;
     m_pinned = false;
-    TRadioPanel *panel = m_radioPanel;
-    const QPoint panelPos = popup->TakeOverPanel(panel);
-    popup->SetCaption(m_popupCaption);
-    popup->RaiseToMinimumSize();
-    popup->setTag(int(m_highlightType));
-    popup->SetPosition(TPosition::poDesigned);
-    popup->move(PopupPlace(panelPos, panel));
-
     connect(popup, &TForm::closing, this, &TBoardHighlight::PopupClose);
     connect(popup, &TPopupForm::activationChanged, this,
             [this](bool active) { SetPopupActive(active, true); });
     connect(popup, &TPopupForm::previousRequested, this, &TBoardHighlight::PreviousClick);
     connect(popup, &TPopupForm::nextRequested, this, &TBoardHighlight::NextClick);
-    popup->CreateControls();
-
-    popup->KeepOnScreen();
-    popup->ShowAndFocus();
+    popup->Open(panel, m_popupCaption, int(m_highlightType), place);
     NotifyPopupShownChanged();
 }
 

@@ -87,13 +87,13 @@ void TPopupForm::FrameChanged()
     KeepOnScreen();
 }
 
-QPoint TPopupForm::TakeOverPanel(TRadioPanel *panel)
+void TPopupForm::TakeOverPanel(TRadioPanel *panel)
 {
     m_panel = panel;
     if (!panel) {
         m_memoHeight = 58;
         SetFirstSize(QSize(194, m_memoHeight + 64 + 19), true);
-        return QPoint(0, 0);
+        return;
     }
     m_memoHeight = panel->MemoHeight();
     // The panel's handlers, as they are now, run with this window as the sender.
@@ -101,7 +101,6 @@ QPoint TPopupForm::TakeOverPanel(TRadioPanel *panel)
         connect(this, &TForm::activated, this, onActivate);
     if (const TNotifyEvent onDeactivate = panel->OnDeactivate())
         connect(this, &TForm::deactivated, this, onDeactivate);
-    const QPoint laidOut = panel->pos();
     // The panel, a gap, the memo, a gap, the buttons and the status bar.
     SetFirstSize(QSize(panel->width(), panel->height() + 32 + m_memoHeight + 19), false);
     // It stays here for the rest of the run.
@@ -110,7 +109,6 @@ QPoint TPopupForm::TakeOverPanel(TRadioPanel *panel)
     panel->setVisible(true);
     SetAnchors(panel, panel->FinalAnchors());
     panel->SetInPopup();
-    return laidOut;
 }
 
 void TPopupForm::CreateControls()
@@ -152,8 +150,16 @@ void TPopupForm::CreateControls()
     }
 }
 
-void TPopupForm::ShowAndFocus()
+void TPopupForm::Open(TRadioPanel *panel, const QString &caption, int tag, QPoint place)
 {
+    TakeOverPanel(panel);
+    SetCaption(caption);
+    RaiseToMinimumSize();
+    setTag(tag);
+    SetPosition(TPosition::poDesigned);
+    move(place);
+    CreateControls();
+    KeepOnScreen();
     Show();
     TakeKeyboard();
 }

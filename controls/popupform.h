@@ -33,20 +33,11 @@ public:
     bool CloseOnLeave() const { return m_closeOnLeave; }
     void SetCloseOnLeave(bool v) { m_closeOnLeave = v; }
 
-    // Moves the option panel in from the main window for good, with its activation
-    // handlers, and sizes the window around it and the memo; without a panel the window
-    // gets its size for a memo alone. Returns where the panel lay on the main window.
-    QPoint TakeOverPanel(TRadioPanel *panel);
-    // Makes the window at least 194 x 122 outside, which also becomes the smallest size
-    // the user can give it.
-    void RaiseToMinimumSize();
-    // Creates and places the status bar, the buttons and the memo along the bottom of the
-    // client area, with their anchors, and fills the memo with the panel's lines.
-    void CreateControls();
-    // Moves the window back onto the screen, one axis after the other.
-    void KeepOnScreen();
-    // Shows the window and gives the focus to the panel, or without one to Done.
-    void ShowAndFocus();
+    // Opens the window for the first time: takes the panel in, sizes the window around
+    // it, the memo, the buttons and the status bar, places it at place (the owner's type
+    // as its tag), keeps it on the screen, shows it and gives the panel the focus, or
+    // without a panel Done.
+    void Open(TRadioPanel *panel, const QString &caption, int tag, QPoint place);
     // The panel's input control (the edit or the list, else its first control; without
     // a panel Done) takes the keyboard, and the window the activation if the program
     // has it.
@@ -74,6 +65,18 @@ private slots:
     void WMActivate(bool active);
 
 private:
+    // Moves the option panel in from the main window for good, with its activation
+    // handlers, and sizes the window around it and the memo; without a panel the window
+    // gets its size for a memo alone.
+    void TakeOverPanel(TRadioPanel *panel);
+    // Makes the window at least 194 x 122 outside, which also becomes the smallest size
+    // the user can give it.
+    void RaiseToMinimumSize();
+    // Creates and places the status bar, the buttons and the memo along the bottom of the
+    // client area, with their anchors, and fills the memo with the panel's lines.
+    void CreateControls();
+    // Moves the window back onto the screen, one axis after the other.
+    void KeepOnScreen();
     // The client area follows the window's size at once, also while the window is
     // hidden, so that controls placed now keep their anchored distances when it shows.
     void SetClientSize(int w, int h);

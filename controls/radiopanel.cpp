@@ -41,11 +41,6 @@ void TRadioPanel::SetFinalAnchors(TAnchors a)
     m_finalAnchors = a;
 }
 
-void TRadioPanel::SetInPopup()
-{
-    m_inPopup = true;
-}
-
 QPlainTextEdit *TRadioPanel::PopupMemo() const
 {
     return m_popupMemo;

@@ -42,7 +42,7 @@ public:
     // The hosting popup has moved the panel into itself, for good: from then on a change
     // of FinalAnchors applies at once.
     bool InPopup() const { return m_inPopup; }
-    void SetInPopup();
+    void SetInPopup() { m_inPopup = true; }
     // The hosting popup's memo that shows Lines.
     QPlainTextEdit *PopupMemo() const;
     void SetPopupMemo(QPlainTextEdit *memo);
