@@ -1,10 +1,13 @@
 #include <app/appresources.h>
 #include <app/mainform.h>
 #include <app/startup.h>
+#include <controls/accessibility.h>
 #include <platform/application.h>
 
 std::unique_ptr<TMainForm> StartMainWindow(TApplication &app)
 {
+    // Before the first drawn control exists, so every one of them gets its interface.
+    InstallAccessibleInterfaces();
     auto form = std::make_unique<TMainForm>();
     TScreen::SetMainForm(form.get());
     // The window is aligned to the desktop's work area and maximized.

@@ -1,6 +1,7 @@
 // What a user waits on inside a popup: one paint of a jumper, and typing an address
 // that sets the five address jumpers.
 #include <app/mainform.h>
+#include <controls/jumperpainter.h>
 #include <controls/radiopanel.h>
 #include <controls/twojumper.h>
 #include <platform/application.h>
@@ -11,12 +12,14 @@ namespace {
 
 void BM_JumperPaint(benchmark::State &state)
 {
-    TTwoJumper jumper;
-    jumper.SetOrientation(TOrientationType(state.range(0)));
+    const auto o = TOrientationType(state.range(0));
+    const QSize upright = TJumperPainter::UprightSize(QSize(34, 18), o);
     bool closed = false;
     for (auto _ : state) {
-        jumper.SetClosed(closed = !closed);
-        benchmark::DoNotOptimize(jumper.RenderPicture().constBits());
+        closed = !closed;
+        const QImage picture =
+            TJumperPainter::Turned(TJumperPainter::Upright(upright, closed, {}), o);
+        benchmark::DoNotOptimize(picture.constBits());
     }
 }
 BENCHMARK(BM_JumperPaint)->Arg(otUp)->Arg(otLeft)->Unit(benchmark::kMicrosecond);

@@ -46,6 +46,12 @@ struct Board
     TBoardImage *image = nullptr;
 };
 
+// The circle's handler, a private slot, called as a connection would call it.
+void ShowPopup(TBoardHighlight *h)
+{
+    QMetaObject::invokeMethod(h, "ShowPopup");
+}
+
 void BM_FirstShowPopup(benchmark::State &state)
 {
     Board board;
@@ -55,7 +61,7 @@ void BM_FirstShowPopup(benchmark::State &state)
         TBoardHighlight *h = board.circle(++n);
         state.ResumeTiming();
 
-        h->ShowPopup();
+        ShowPopup(h);
 
         state.PauseTiming();
         delete h;
@@ -69,7 +75,7 @@ void BM_ReshowPopup(benchmark::State &state)
 {
     Board board;
     TBoardHighlight *h = board.circle(1);
-    h->ShowPopup();
+    ShowPopup(h);
     QCoreApplication::processEvents();
     for (auto _ : state) {
         state.PauseTiming();
@@ -77,7 +83,7 @@ void BM_ReshowPopup(benchmark::State &state)
         QCoreApplication::processEvents();
         state.ResumeTiming();
 
-        h->ShowPopup();
+        ShowPopup(h);
     }
 }
 BENCHMARK(BM_ReshowPopup)->Unit(benchmark::kMicrosecond);

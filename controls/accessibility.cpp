@@ -1,7 +1,5 @@
 #include <controls/accessibility.h>
 #include <controls/boardhighlight.h>
-#include <controls/highlightgroup.h>
-#include <controls/popupform.h>
 #include <controls/twojumper.h>
 
 #include <QAccessibleWidget>
@@ -19,14 +17,6 @@ QString CircleKind(THighlightType t)
     default:
         return QStringLiteral("Setup circle");
     }
-}
-
-bool PopupShown(TBoardHighlight *h)
-{
-    for (const TBoardHighlight *linked : THighlightGroup(h).Members())
-        if (linked->Popup() && linked->Popup()->isVisible())
-            return true;
-    return h->Popup() && h->Popup()->isVisible();
 }
 
 // A circle: pressing it does what a click does, and it is expanded while its popup shows.
@@ -52,7 +42,7 @@ public:
     {
         QAccessible::State s = QAccessibleWidget::state();
         s.expandable = true;
-        s.expanded = PopupShown(circle());
+        s.expanded = circle()->PopupShown();
         s.collapsed = !s.expanded;
         return s;
     }
@@ -106,7 +96,7 @@ public:
         if (!jumper()->isEnabled())
             return;
         if (name == toggleAction() || name == pressAction())
-            jumper()->Click();
+            jumper()->click();
         else
             QAccessibleWidget::doAction(name);
     }
@@ -141,20 +131,4 @@ void InstallAccessibleInterfaces()
         return true;
     }();
     Q_UNUSED(installed);
-}
-
-void NotifyPopupShownChanged(TBoardHighlight *h)
-{
-    if (!h)
-        return;
-    QAccessible::State changed;
-    changed.expanded = true;
-    changed.collapsed = true;
-    QList<TBoardHighlight *> circles = THighlightGroup(h).Members();
-    if (circles.isEmpty())
-        circles.append(h);
-    for (TBoardHighlight *c : circles) {
-        QAccessibleStateChangeEvent event(c, changed);
-        QAccessible::updateAccessibility(&event);
-    }
 }

@@ -1,14 +1,12 @@
-#include <controls/accessibility.h>
 #include <controls/approachwatch.h>
 #include <controls/boardhighlight.h>
+#include <controls/boardhighlight_p.h>
 #include <controls/boardimage.h>
-#include <controls/highlightgroup.h>
 #include <controls/popupform.h>
 #include <controls/radiopanel.h>
 #include <controls/ringpainter.h>
 #include <platform/cursor.h>
 #include <platform/exactclass.h>
-#include <platform/messages.h>
 #include <platform/pointercrossing.h>
 
 #include <QApplication>
@@ -52,7 +50,6 @@ TBoardHighlight::TBoardHighlight(QWidget *parent)
     : QWidget(parent)
 {
     resize(65, 65);
-    InstallAccessibleInterfaces();
     // Tab reaches the circles in the layout's order; a mouse click leaves the focus alone.
     setFocusPolicy(Qt::TabFocus);
     // Over the circle means over its rectangle with nothing in front of it: a sibling
@@ -141,6 +138,11 @@ QString TBoardHighlight::MakeMenuName(const QString &s)
 TPopupForm *TBoardHighlight::Popup() const
 {
     return m_popup;
+}
+
+bool TBoardHighlight::PopupShown() const
+{
+    return THighlightGroup(const_cast<TBoardHighlight *>(this)).PopupShown();
 }
 
 QMenuBar *TBoardHighlight::BoardMenu() const

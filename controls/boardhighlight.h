@@ -1,5 +1,7 @@
 #pragma once
 
+#include <controls/highlighttype.h>
+#include <platform/messages.h>
 #include <platform/mouseclick.h>
 #include <platform/tcolor.h>
 
@@ -8,11 +10,8 @@
 #include <QWidget>
 
 class QMenuBar;
-class TMessage;
 class TPopupForm;
 class TRadioPanel;
-
-enum THighlightType : quint8 { htOptions = 0, htSettings = 1, htCalibration = 2 };
 
 // A soft coloured ring over one jumper block of the photograph. Hovering it opens its
 // popup with the option's panel; it has an entry in a group menu of the main menu.
@@ -21,17 +20,12 @@ enum THighlightType : quint8 { htOptions = 0, htSettings = 1, htCalibration = 2 
 class TBoardHighlight : public QWidget
 {
     Q_OBJECT
-    Q_PROPERTY(int Tag READ tag WRITE setTag)
     Q_PROPERTY(bool CreatePopup READ CreatePopup WRITE SetCreatePopup)
     Q_PROPERTY(QString Title READ Title WRITE SetTitle)
 public:
     explicit TBoardHighlight(QWidget *parent = nullptr);
     ~TBoardHighlight() override;
 
-    int tag() const { return m_tag; }
-    void setTag(int t) { m_tag = t; }
-
-    // Published properties.
     bool CreatePopup() const { return m_createPopup; }
     void SetCreatePopup(bool v) { m_createPopup = v; }
     THighlightType HighlightType() const { return m_highlightType; }
@@ -42,7 +36,6 @@ public:
     QString Title() const { return m_title; }
     void SetTitle(const QString &v);
 
-    // State read by the board view.
     const QImage &DimRing() const { return m_dimRing; }
     const QImage &BrightRing() const { return m_brightRing; }
     const QImage &MidRing() const { return m_midRing; }
@@ -50,45 +43,35 @@ public:
     float BrightIntensity() const { return m_brightIntensity; }
     float MidIntensity() const { return m_midIntensity; }
     TColor RingColor() const { return m_ringColor; }
+    // The ring that a paint now shows.
+    const QImage &CurrentRing() const;
+
     bool Lit() const { return m_lit; }
+    bool Pinned() const { return m_pinned; }
+    bool PopupActive() const { return m_popupActive; }
+    // The popup this circle made; a linked circle that made it holds the shared one.
     TPopupForm *Popup() const;
+    // The popup of the circle's group shows, whichever linked circle made it.
+    bool PopupShown() const;
     QString PopupCaption() const { return m_popupCaption; }
     QString MenuName() const { return m_menuName; }
     QMenuBar *BoardMenu() const;
     bool Prepared() const { return m_prepared; }
-    bool Pinned() const { return m_pinned; }
-    bool PopupActive() const { return m_popupActive; }
-    // The ring that a paint now shows.
-    const QImage &CurrentRing() const;
 
-    // Appearance.
+    // The first paint's work: the rings from what lies under the circle, then the menu
+    // entry.
     void BuildRings();
     void PrepareFirstPaint();
 
-    // Hover, linking and pinning.
-    void CMMouseEnter(TMessage &Message);
-    void CMMouseLeave(TMessage &Message);
-    virtual void Click();
-    void Pin();
-    void PinAndFocus();
-    void Unlight();
     static QString StripAmpersands(const QString &s);
     static QString MakeMenuName(const QString &s);
 
-    // Popup window.
-    void ShowPopup();
-    void PopupClose(QObject *Sender);
-    void DoneClick(QObject *Sender);
-    void SetPopupActive(bool Value, bool Recurse);
-
-    // Menu and navigation.
-    void AddMenuItem();
-    void CheckMenuItem(bool Value);
-    void MenuItemClick(QObject *Sender);
-    void PreviousClick(QObject *Sender);
-    void NextClick(QObject *Sender);
-
     Q_DISABLE_COPY_MOVE(TBoardHighlight)
+
+public slots:
+    // What a click on the circle does, also from the keyboard, an accessibility client
+    // and the board image's start message: pins the popup, opening it if needed.
+    virtual void Click();
 
 signals:
     // A click on the circle, before it pins its popup.
@@ -103,7 +86,29 @@ protected:
     // Return and Space do what a click does.
     void keyPressEvent(QKeyEvent *e) override;
 
+private slots:
+    // Hover, linking and pinning.
+    void CMMouseEnter(TMessage &Message);
+    void CMMouseLeave(TMessage &Message);
+    void Pin();
+    void PinAndFocus();
+    void Unlight();
+
+    // Popup window.
+    void ShowPopup();
+    void PopupClose();
+    void SetPopupActive(bool Value, bool Recurse);
+
+    // Menu and navigation.
+    void AddMenuItem();
+    void CheckMenuItem(bool Value);
+    void MenuItemClick(QObject *Sender);
+    void PreviousClick();
+    void NextClick();
+
 private:
+    friend class THighlightGroup;
+
     // The real pointer crossed the circle's edge.
     void PointerEntered();
     void PointerLeft();
@@ -111,8 +116,9 @@ private:
     void PinByPointer();
     QPoint PopupPlace(QPoint panelPos, bool withPanel) const;
     void Step(int step);
+    // Tells accessibility clients that the group's popup was shown or hidden.
+    void NotifyPopupShownChanged();
 
-    // Instance state, in the order of the data model.
     QImage m_dimRing;
     QImage m_brightRing;
     QImage m_midRing;
@@ -132,7 +138,5 @@ private:
     bool m_pinned = false;
     QPointer<TRadioPanel> m_radioPanel;
     bool m_popupActive = false;
-
-    int m_tag = 0;
     TMouseClick m_click;
 };

@@ -1,25 +1,22 @@
-#include <controls/accessibility.h>
 #include <controls/approachwatch.h>
 #include <controls/boardhighlight.h>
+#include <controls/boardhighlight_p.h>
 #include <controls/boardimage.h>
-#include <controls/highlightgroup.h>
 #include <controls/highlightmenu.h>
 #include <controls/popupform.h>
 #include <controls/radiopanel.h>
 #include <platform/cursor.h>
 #include <platform/exactclass.h>
 #include <platform/menuitem.h>
-#include <platform/messages.h>
 
-#include <QPushButton>
+#include <QAccessible>
 
 namespace {
 
 // Whether the popup the watch keeps belongs to the circle's own group.
 bool KeepsPopupOf(const TApproachWatch *watch, TBoardHighlight *h)
 {
-    auto *popup = qobject_cast<TPopupForm *>(watch->Popup());
-    return popup && THighlightGroup(h).Contains(popup->Highlight);
+    return THighlightGroup(h).OwnsPopup(watch->Popup());
 }
 
 } // namespace
@@ -103,7 +100,7 @@ void TBoardHighlight::PinByPointer()
 {
     if (!m_popup || !m_popup->isVisible() || m_pinned)
         return;
-    m_popup->CloseOnLeave = true;
+    m_popup->SetCloseOnLeave(true);
     Pin();
 }
 
@@ -142,7 +139,7 @@ void TBoardHighlight::PinAndFocus()
     // from the program's own windows only; one asked for by a click, a key or the menu
     // takes it from wherever it is.
     if (m_popup->isVisible())
-        m_popup->TakeKeyboard(!m_popup->CloseOnLeave);
+        m_popup->TakeKeyboard(!m_popup->CloseOnLeave());
 }
 
 void TBoardHighlight::Unlight()
@@ -157,38 +154,25 @@ void TBoardHighlight::ShowPopup()
         if (!m_popup->isVisible())
             m_pinned = false;
         m_popup->Show();
-        NotifyPopupShownChanged(this);
+        NotifyPopupShownChanged();
         return;
     }
     // Linked circles share one popup: whichever of them opened first made it.
     if (THighlightGroup(this).HasSharedPopup())
         return;
 
+    TRadioPanel *panel = m_radioPanel;
+    const QPoint place = PopupPlace(panel ? panel->pos() : QPoint(), panel);
     auto *popup = new TPopupForm(this);
     m_popup = popup;
     m_pinned = false;
-    TRadioPanel *panel = m_radioPanel;
-    const QPoint panelPos = popup->TakeOverPanel(panel);
-    popup->SetCaption(m_popupCaption);
-    popup->RaiseToMinimumSize();
-    popup->setTag(int(m_highlightType));
-    popup->SetPosition(TPosition::poDesigned);
-    popup->move(PopupPlace(panelPos, panel));
-
     connect(popup, &TForm::closing, this, &TBoardHighlight::PopupClose);
     connect(popup, &TPopupForm::activationChanged, this,
             [this](bool active) { SetPopupActive(active, true); });
-    popup->CreateControls();
-    connect(popup->PreviousButton, &QPushButton::clicked, this,
-            [this, b = popup->PreviousButton] { PreviousClick(b); });
-    connect(popup->NextButton, &QPushButton::clicked, this,
-            [this, b = popup->NextButton] { NextClick(b); });
-    connect(popup->DoneButton, &QPushButton::clicked, this,
-            [this, b = popup->DoneButton] { DoneClick(b); });
-
-    popup->KeepOnScreen();
-    popup->ShowAndFocus();
-    NotifyPopupShownChanged(this);
+    connect(popup, &TPopupForm::previousRequested, this, &TBoardHighlight::PreviousClick);
+    connect(popup, &TPopupForm::nextRequested, this, &TBoardHighlight::NextClick);
+    popup->Open(panel, m_popupCaption, int(m_highlightType), place);
+    NotifyPopupShownChanged();
 }
 
 // Where the panel was laid out, shifted by as much as the board image has moved since
@@ -212,11 +196,10 @@ QPoint TBoardHighlight::PopupPlace(QPoint panelPos, bool withPanel) const
     return QPoint(origin.x() - dx, origin.y() - dy);
 }
 
-void TBoardHighlight::PopupClose(QObject *)
+// The popup clears its CloseOnLeave as it closes.
+void TBoardHighlight::PopupClose()
 {
     CheckMenuItem(false);
-    if (m_popup)
-        m_popup->CloseOnLeave = false;
     Unlight();
     THighlightGroup(this).Unlight();
     // The keyboard goes back to the circle, on the main window, which takes the
@@ -226,15 +209,22 @@ void TBoardHighlight::PopupClose(QObject *)
     if (m_popup && m_popup->isActiveWindow())
         window()->activateWindow();
     // Told once the popup is hidden, after this handler.
-    QMetaObject::invokeMethod(
-        this, [self = QPointer<TBoardHighlight>(this)] { NotifyPopupShownChanged(self); },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &TBoardHighlight::NotifyPopupShownChanged,
+                              Qt::QueuedConnection);
 }
 
-void TBoardHighlight::DoneClick(QObject *)
+void TBoardHighlight::NotifyPopupShownChanged()
 {
-    if (m_popup)
-        m_popup->Close();
+    QAccessible::State changed;
+    changed.expanded = true;
+    changed.collapsed = true;
+    QList<TBoardHighlight *> circles = THighlightGroup(this).Members();
+    if (circles.isEmpty())
+        circles.append(this);
+    for (TBoardHighlight *c : circles) {
+        QAccessibleStateChangeEvent event(c, changed);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void TBoardHighlight::SetPopupActive(bool Value, bool Recurse)
@@ -276,12 +266,12 @@ void TBoardHighlight::MenuItemClick(QObject *Sender)
         SendMessage(this, CM_MOUSELEAVE, 0, 0);
 }
 
-void TBoardHighlight::PreviousClick(QObject *)
+void TBoardHighlight::PreviousClick()
 {
     Step(-1);
 }
 
-void TBoardHighlight::NextClick(QObject *)
+void TBoardHighlight::NextClick()
 {
     Step(+1);
 }

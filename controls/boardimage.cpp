@@ -1,4 +1,3 @@
-#include <controls/accessibility.h>
 #include <controls/boardhighlight.h>
 #include <controls/boardimage.h>
 #include <platform/application.h>
@@ -15,7 +14,6 @@
 TBoardImage::TBoardImage(QWidget *parent)
     : QWidget(parent)
 {
-    InstallAccessibleInterfaces();
     connect(&m_picture, &TPicture::changed, this, &TBoardImage::PictureChanged);
     resize(105, 105);
     // The panel underneath shows the button face where the picture does not cover it.
@@ -183,12 +181,14 @@ bool TBoardImage::RecordAndCentre()
 
 void TBoardImage::SetupStart(TMessage &msg)
 {
-    TBoardHighlight *h = m_first;
+    QPointer<TBoardHighlight> h = m_first;
     if (!h)
         return;
-    h->CMMouseEnter(msg);
-    h->Click();
-    h->CMMouseLeave(msg);
+    SendMessage(h, CM_MOUSEENTER, msg.WParam, msg.LParam);
+    if (h)
+        h->Click();
+    if (h)
+        SendMessage(h, CM_MOUSELEAVE, msg.WParam, msg.LParam);
 }
 
 void TBoardImage::paintEvent(QPaintEvent *)

@@ -15,7 +15,6 @@ class TMessage;
 class TBoardImage : public QWidget
 {
     Q_OBJECT
-    Q_PROPERTY(int Tag READ tag WRITE setTag)
     Q_PROPERTY(bool Stretch READ Stretch WRITE SetStretch)
     Q_PROPERTY(bool Center READ Center WRITE SetCenter)
     Q_PROPERTY(bool Transparent READ Transparent WRITE SetTransparent)
@@ -27,9 +26,6 @@ public:
 
     explicit TBoardImage(QWidget *parent = nullptr);
     ~TBoardImage() override;
-
-    int tag() const { return m_tag; }
-    void setTag(int t) { m_tag = t; }
 
     TPicture &Picture() { return m_picture; }
     // Copies the given picture into the owned one.
@@ -62,8 +58,6 @@ public:
     int DesignTop() const { return m_designTop; }
     bool Opaque() const;
 
-    // The palette of the picture's graphic: graphics here are true colour and carry none.
-    quintptr GetPalette() const { return 0; }
     // Proposes the picture's size for auto-size; always agrees.
     bool CanAutoSize(int &newWidth, int &newHeight) const;
 
@@ -108,6 +102,5 @@ private:
     int m_designTop = 0;
     bool m_autoSize = true;
     TAlign m_align = alNone;
-    int m_tag = 0;
     QPointer<QWidget> m_watchedParent;
 };

@@ -90,7 +90,7 @@ TMenuItem *THighlightMenu::AddItem(const QString &title, const QString &menuName
     }
 
     auto *group = new QMenu(caption, owner);
-    group->setObjectName(UniqueName(owner, TBoardHighlight::StripAmpersands(caption)));
+    group->setObjectName(UniqueName(owner, QString(caption).remove(QLatin1Char('&'))));
     ShowMarksOnlyWhenChecked(group);
     const QStringList after = GroupsAfter(m_type);
     QAction *before = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <controls/boardhighlight.h>
+#include <controls/highlighttype.h>
 
 #include <QString>
 

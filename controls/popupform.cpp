@@ -1,12 +1,11 @@
-#include <controls/boardhighlight.h>
 #include <controls/popupform.h>
 #include <controls/radiopanel.h>
 #include <platform/anchors.h>
 #include <platform/cursor.h>
-#include <platform/messages.h>
 #include <platform/pointercrossing.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -14,9 +13,8 @@
 #include <QPushButton>
 #include <QStatusBar>
 
-TPopupForm::TPopupForm(TBoardHighlight *owner)
+TPopupForm::TPopupForm(QWidget *owner)
     : TForm(owner)
-    , Highlight(owner)
 {
     // A title and a close box, nothing to minimise or maximise.
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
@@ -89,21 +87,20 @@ void TPopupForm::FrameChanged()
     KeepOnScreen();
 }
 
-QPoint TPopupForm::TakeOverPanel(TRadioPanel *panel)
+void TPopupForm::TakeOverPanel(TRadioPanel *panel)
 {
     m_panel = panel;
     if (!panel) {
         m_memoHeight = 58;
         SetFirstSize(QSize(194, m_memoHeight + 64 + 19), true);
-        return QPoint(0, 0);
+        return;
     }
     m_memoHeight = panel->MemoHeight();
     // The panel's handlers, as they are now, run with this window as the sender.
-    if (const TNotifyEvent onActivate = panel->OnActivate)
+    if (const TNotifyEvent onActivate = panel->OnActivate())
         connect(this, &TForm::activated, this, onActivate);
-    if (const TNotifyEvent onDeactivate = panel->OnDeactivate)
+    if (const TNotifyEvent onDeactivate = panel->OnDeactivate())
         connect(this, &TForm::deactivated, this, onDeactivate);
-    const QPoint laidOut = panel->pos();
     // The panel, a gap, the memo, a gap, the buttons and the status bar.
     SetFirstSize(QSize(panel->width(), panel->height() + 32 + m_memoHeight + 19), false);
     // It stays here for the rest of the run.
@@ -111,19 +108,18 @@ QPoint TPopupForm::TakeOverPanel(TRadioPanel *panel)
     panel->move(0, 0);
     panel->setVisible(true);
     SetAnchors(panel, panel->FinalAnchors());
-    panel->InPopup = true;
-    return laidOut;
+    panel->SetInPopup();
 }
 
 void TPopupForm::CreateControls()
 {
     QWidget *area = client();
 
-    PopupStatus = new QStatusBar(area);
-    PopupStatus->setObjectName(QStringLiteral("PopupStatus"));
-    PopupStatus->setSizeGripEnabled(false);
-    PopupStatus->setGeometry(0, ClientHeight() - 19, ClientWidth(), 19);
-    SetAnchors(PopupStatus, akLeft | akRight | akBottom);
+    m_status = new QStatusBar(area);
+    m_status->setObjectName(QStringLiteral("PopupStatus"));
+    m_status->setSizeGripEnabled(false);
+    m_status->setGeometry(0, ClientHeight() - 19, ClientWidth(), 19);
+    SetAnchors(m_status, akLeft | akRight | akBottom);
 
     auto button = [this, area](const char *name, const char *caption, int left, TAnchors anchors) {
         auto *b = new QPushButton(QString::fromLatin1(caption), area);
@@ -133,27 +129,37 @@ void TPopupForm::CreateControls()
         SetAnchors(b, anchors);
         return b;
     };
-    PreviousButton = button("PreviousButton", "Previous", 6, akLeft | akBottom);
-    NextButton = button("NextButton", "Next", (ClientWidth() - 58) / 2, akBottom);
-    DoneButton = button("DoneButton", "Done", ClientWidth() - 64, akRight | akBottom);
+    m_previous = button("PreviousButton", "Previous", 6, akLeft | akBottom);
+    m_next = button("NextButton", "Next", (ClientWidth() - 58) / 2, akBottom);
+    m_done = button("DoneButton", "Done", ClientWidth() - 64, akRight | akBottom);
+    connect(m_previous, &QPushButton::clicked, this, &TPopupForm::previousRequested);
+    connect(m_next, &QPushButton::clicked, this, &TPopupForm::nextRequested);
+    connect(m_done, &QPushButton::clicked, this, &TPopupForm::DoneClick);
 
-    StatusMemo = new QPlainTextEdit(area);
-    StatusMemo->setObjectName(QStringLiteral("StatusMemo"));
-    StatusMemo->setAccessibleName(QStringLiteral("Explanation"));
-    StatusMemo->setReadOnly(true);
-    StatusMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    StatusMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    StatusMemo->setGeometry(6, DoneButton->y() - 6 - m_memoHeight, ClientWidth() - 12,
-                            m_memoHeight);
-    SetAnchors(StatusMemo, akLeft | akTop | akRight | akBottom);
+    m_memo = new QPlainTextEdit(area);
+    m_memo->setObjectName(QStringLiteral("StatusMemo"));
+    m_memo->setAccessibleName(QStringLiteral("Explanation"));
+    m_memo->setReadOnly(true);
+    m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_memo->setGeometry(6, m_done->y() - 6 - m_memoHeight, ClientWidth() - 12, m_memoHeight);
+    SetAnchors(m_memo, akLeft | akTop | akRight | akBottom);
     if (m_panel) {
-        StatusMemo->setPlainText(m_panel->Lines().join(QLatin1Char('\n')));
-        m_panel->PopupMemo = StatusMemo;
+        m_memo->setPlainText(m_panel->Lines().join(QLatin1Char('\n')));
+        m_panel->SetPopupMemo(m_memo);
     }
 }
 
-void TPopupForm::ShowAndFocus()
+void TPopupForm::Open(TRadioPanel *panel, const QString &caption, int tag, QPoint place)
 {
+    TakeOverPanel(panel);
+    SetCaption(caption);
+    RaiseToMinimumSize();
+    setTag(tag);
+    SetPosition(TPosition::poDesigned);
+    move(place);
+    CreateControls();
+    KeepOnScreen();
     Show();
     TakeKeyboard(false);
 }
@@ -166,7 +172,7 @@ void TPopupForm::TakeKeyboard(bool evenFromElsewhere)
         m_panel->EnterWithoutFocus();
     QWidget *input = m_panel ? m_panel->InputControl() : nullptr;
     if (!input)
-        input = m_panel ? static_cast<QWidget *>(m_panel) : DoneButton;
+        input = m_panel ? static_cast<QWidget *>(m_panel) : m_done;
     input->setFocus(Qt::OtherFocusReason);
     // What the user types replaces the value.
     QLineEdit *edit = qobject_cast<QLineEdit *>(input);
@@ -180,24 +186,26 @@ void TPopupForm::TakeKeyboard(bool evenFromElsewhere)
         activateWindow();
 }
 
-bool TPopupForm::event(QEvent *e)
-{
-    if (TMessage *m = MessageOf(e); m && m->Msg == CM_MOUSELEAVE) {
-        CMMouseLeave();
-        return true;
-    }
-    return TForm::event(e);
-}
-
 // Escape that no control used does what Done does, as in a dialog.
 void TPopupForm::keyPressEvent(QKeyEvent *e)
 {
-    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && DoneButton) {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && m_done) {
         e->accept();
-        DoneButton->click();
+        m_done->click();
         return;
     }
     TForm::keyPressEvent(e);
+}
+
+void TPopupForm::DoneClick()
+{
+    Close();
+}
+
+void TPopupForm::closeEvent(QCloseEvent *e)
+{
+    m_closeOnLeave = false;
+    TForm::closeEvent(e);
 }
 
 void TPopupForm::ActivationChanged(bool active)
@@ -217,6 +225,6 @@ void TPopupForm::CMMouseLeave()
     // Leaving the window's own surface for one of its controls is no leave at all.
     if (frameGeometry().contains(GetCursorPos()))
         return;
-    if (CloseOnLeave)
+    if (m_closeOnLeave)
         Close();
 }

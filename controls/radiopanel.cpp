@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
 
 #include <algorithm>
 
@@ -35,9 +36,19 @@ TRadioPanel::~TRadioPanel()
 
 void TRadioPanel::SetFinalAnchors(TAnchors a)
 {
-    if (InPopup)
+    if (m_inPopup)
         SetAnchors(this, a);
     m_finalAnchors = a;
+}
+
+QPlainTextEdit *TRadioPanel::PopupMemo() const
+{
+    return m_popupMemo;
+}
+
+void TRadioPanel::SetPopupMemo(QPlainTextEdit *memo)
+{
+    m_popupMemo = memo;
 }
 
 void TRadioPanel::SetColor(TColor c)
@@ -46,6 +57,16 @@ void TRadioPanel::SetColor(TColor c)
         return;
     m_color = c;
     update();
+    for (QObject *o : children())
+        GiveColour(o);
+}
+
+// Only a panel of exactly this class shows its colour behind its jumpers; on any other
+// parent a jumper stands on the button face.
+void TRadioPanel::GiveColour(QObject *child) const
+{
+    if (auto *j = qobject_cast<TTwoJumper *>(child))
+        j->SetBackgroundColor(IsExactly<TRadioPanel>(this) ? m_color : clBtnFace);
 }
 
 void TRadioPanel::SelectJumper(TTwoJumper *J)
@@ -78,15 +99,23 @@ void TRadioPanel::jumperToggledByClick(TTwoJumper *J)
         SelectJumper(J);
 }
 
-// A jumper is a whole jumper once polished; its clicks reach the radio pass from then on.
+// A jumper is a whole jumper once polished; from then on it shows the panel's colour and
+// its clicks reach the radio pass. One that leaves goes back to the button face.
 bool TRadioPanel::event(QEvent *e)
 {
     if (e->type() == QEvent::ChildPolished) {
-        if (auto *j = qobject_cast<TTwoJumper *>(static_cast<QChildEvent *>(e)->child()))
+        QObject *child = static_cast<QChildEvent *>(e)->child();
+        if (auto *j = qobject_cast<TTwoJumper *>(child)) {
+            GiveColour(j);
             connect(j, &TTwoJumper::toggledByClick, this, &TRadioPanel::jumperToggledByClick,
                     Qt::UniqueConnection);
+        }
     } else if (e->type() == QEvent::ChildRemoved) {
-        disconnect(static_cast<QChildEvent *>(e)->child(), nullptr, this, nullptr);
+        QObject *child = static_cast<QChildEvent *>(e)->child();
+        disconnect(child, nullptr, this, nullptr);
+        // A jumper being destroyed is no jumper any more by now.
+        if (auto *j = qobject_cast<TTwoJumper *>(child))
+            j->SetBackgroundColor(clBtnFace);
     }
     return QWidget::event(e);
 }

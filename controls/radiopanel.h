@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <utility>
+
 class QPlainTextEdit;
 class TTwoJumper;
 
@@ -17,16 +19,12 @@ class TTwoJumper;
 class TRadioPanel : public QWidget
 {
     Q_OBJECT
-    Q_PROPERTY(int Tag READ tag WRITE setTag)
     Q_PROPERTY(bool RadioEnabled READ RadioEnabled WRITE SetRadioEnabled)
     Q_PROPERTY(int MemoHeight READ MemoHeight WRITE SetMemoHeight)
     Q_PROPERTY(uint Color READ Color WRITE SetColor)
 public:
     explicit TRadioPanel(QWidget *parent = nullptr);
     ~TRadioPanel() override;
-
-    int tag() const { return m_tag; }
-    void setTag(int t) { m_tag = t; }
 
     bool RadioEnabled() const { return m_radioEnabled; }
     void SetRadioEnabled(bool v) { m_radioEnabled = v; }
@@ -37,16 +35,25 @@ public:
     void SetMemoHeight(int h) { m_memoHeight = h; }
     TAnchors FinalAnchors() const { return m_finalAnchors; }
     void SetFinalAnchors(TAnchors a);
+    // The panel's colour, which its jumpers take behind their bodies.
     TColor Color() const { return m_color; }
     void SetColor(TColor c);
 
-    // Set by the hosting popup.
-    bool InPopup = false;
-    QPointer<QPlainTextEdit> PopupMemo;
+    // The hosting popup has moved the panel into itself, for good: from then on a change
+    // of FinalAnchors applies at once.
+    bool InPopup() const { return m_inPopup; }
+    void SetInPopup() { m_inPopup = true; }
+    // The hosting popup's memo that shows Lines.
+    QPlainTextEdit *PopupMemo() const;
+    void SetPopupMemo(QPlainTextEdit *memo);
 
-    // Stored only; the hosting popup takes them over as its own activation events.
-    TNotifyEvent OnActivate;
-    TNotifyEvent OnDeactivate;
+    // Stored only: the hosting popup takes over the handlers assigned when it is built as
+    // its own activation events; one assigned later never runs. So these stay handlers,
+    // not signals, which would reach the popup whenever they were connected.
+    TNotifyEvent OnActivate() const { return m_onActivate; }
+    void SetOnActivate(TNotifyEvent e) { m_onActivate = std::move(e); }
+    TNotifyEvent OnDeactivate() const { return m_onDeactivate; }
+    void SetOnDeactivate(TNotifyEvent e) { m_onDeactivate = std::move(e); }
 
     // The radio pass after a click on jumper J.
     void SelectJumper(TTwoJumper *J);
@@ -77,6 +84,8 @@ protected:
 
 private:
     void jumperToggledByClick(TTwoJumper *J);
+    // Hands the panel's colour to a jumper it holds.
+    void GiveColour(QObject *child) const;
     void focusChanged(QWidget *old, QWidget *now);
     bool Contains(const QWidget *w) const;
 
@@ -85,7 +94,10 @@ private:
     int m_memoHeight = 58;
     TAnchors m_finalAnchors = DefaultAnchors;
     TColor m_color = clBtnFace;
-    int m_tag = 0;
+    bool m_inPopup = false;
+    QPointer<QPlainTextEdit> m_popupMemo;
+    TNotifyEvent m_onActivate;
+    TNotifyEvent m_onDeactivate;
     // The focus of the panel's window lies in the panel; it stays so while another
     // window has the focus.
     bool m_focusInside = false;

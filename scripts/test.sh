@@ -49,7 +49,8 @@ tsan_build=$!
 CC=clang CXX=clang++ cmake -S . -B build/sanitize "${common[@]}" -DCMAKE_UNITY_BUILD=OFF \
     -DCMAKE_BUILD_TYPE=Debug \
     -DCARDSETUP_FUZZ=ON -DCARDSETUP_BENCH=OFF >/dev/null
-cmake --build build/sanitize -j"$jobs"
+# Below the end-to-end tests' priority: a glide that stalls has stopped.
+nice -n 10 cmake --build build/sanitize -j"$jobs"
 e2e_status=0
 wait "$e2e_pid" || e2e_status=$?
 tail -30 build/release/e2e.log

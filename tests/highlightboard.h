@@ -112,6 +112,13 @@ inline void Leave(TBoardHighlight *h, QPoint cursor)
     SetCursorPosOverride(cursor);
     SendMessage(h, CM_MOUSELEAVE, 0, 0);
 }
+// The circle's activation handler, a private slot, called as the popup's activation
+// signal calls it.
+inline bool SetPopupActive(TBoardHighlight *h, bool value, bool recurse)
+{
+    return QMetaObject::invokeMethod(h, "SetPopupActive", Q_ARG(bool, value), Q_ARG(bool, recurse));
+}
+
 // The cursor leaves the popup window, as Qt reports it.
 inline void LeavePopup(TPopupForm *popup, QPoint cursor)
 {

@@ -2,9 +2,10 @@
 // drawn controls, their actions, the announcements of program changes, and the keys.
 #include "shownmainform.h"
 #include <app/mainform.h>
+#include <controls/accessibility.h>
 #include <controls/boardhighlight.h>
+#include <controls/boardhighlight_p.h>
 #include <controls/boardimage.h>
-#include <controls/highlightgroup.h>
 #include <controls/popupform.h>
 #include <controls/radiopanel.h>
 #include <controls/twojumper.h>
@@ -36,12 +37,21 @@ QAccessibleInterface *Iface(QObject *o)
     return QAccessible::queryAccessibleInterface(o);
 }
 
+// What a paint of the jumper puts on the screen.
+QImage Picture(TTwoJumper *j)
+{
+    j->grab();
+    return j->OrientedBitmap();
+}
+
 } // namespace
 
 class TestAccessibility : public QObject
 {
     Q_OBJECT
 private slots:
+    // As the program does at start-up.
+    void initTestCase() { InstallAccessibleInterfaces(); }
     void init()
     {
         m_form = ShowMainForm();
@@ -237,7 +247,7 @@ void TestAccessibility::circleTellsWhetherItsPopupShows()
     // Both circles of the shared popup say so.
     QVERIFY(Iface(h)->state().expanded);
     QVERIFY(Iface(linked)->state().expanded);
-    popup->DoneButton->click();
+    popup->DoneButton()->click();
     QVERIFY(!Iface(h)->state().expanded);
     QVERIFY(!Iface(linked)->state().expanded);
 }
@@ -296,7 +306,7 @@ void TestAccessibility::textsAreNamed()
     for (TBoardHighlight *h : {m_form->ui().BaseHighlight, m_form->ui().A485Highlight}) {
         TPopupForm *popup = openPinned(h);
         QVERIFY(popup);
-        QAccessibleInterface *memo = Iface(popup->StatusMemo);
+        QAccessibleInterface *memo = Iface(popup->StatusMemo());
         QCOMPARE(memo->text(QAccessible::Name), QStringLiteral("Explanation"));
         QVERIFY(memo->state().readOnly);
     }
@@ -413,10 +423,10 @@ void TestAccessibility::focusMarkOnlyWithKeyboardFocus()
     QTRY_VERIFY(j->hasFocus());
     popup->setAttribute(Qt::WA_KeyboardFocusChange, false);
     QVERIFY(!j->ShowsFocusMark());
-    const QImage plain = j->RenderPicture();
+    const QImage plain = Picture(j);
     popup->setAttribute(Qt::WA_KeyboardFocusChange, true);
     QVERIFY(j->ShowsFocusMark());
-    const QImage marked = j->RenderPicture();
+    const QImage marked = Picture(j);
     QVERIFY(plain != marked);
     const QRgb highlight = j->palette().color(QPalette::Highlight).rgb();
     QCOMPARE(marked.pixel(0, 0) | 0xFF000000u, highlight | 0xFF000000u);

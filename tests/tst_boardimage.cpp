@@ -160,7 +160,6 @@ private slots:
         QCOMPARE(img.AspectRatio(), 1.0);
         QVERIFY(!img.PositionRecorded());
         QCOMPARE(img.First(), nullptr);
-        QCOMPARE(img.GetPalette(), quintptr(0));
     }
 
     void destinationRectangle_data()

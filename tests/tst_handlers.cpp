@@ -176,7 +176,7 @@ private slots:
 
     void clickOnA5Gives320WithThreeCharactersSelected()
     {
-        addressJumper(*m_form, 5)->Click();
+        addressJumper(*m_form, 5)->click();
         QCOMPARE(m_form->ui().BaseEdit->text(), QStringLiteral("320"));
         QCOMPARE(m_form->ui().BaseEdit->selectionStart(), 0);
         QCOMPARE(m_form->ui().BaseEdit->selectedText(), QStringLiteral("320"));
@@ -188,7 +188,7 @@ private slots:
     {
         for (int n = 5; n <= 9; ++n)
             if (!addressJumper(*m_form, n)->Closed())
-                addressJumper(*m_form, n)->Click();
+                addressJumper(*m_form, n)->click();
         QCOMPARE(m_form->ui().BaseEdit->text(), QStringLiteral("0"));
         QCOMPARE(m_form->ui().BaseEdit->selectedText(), QStringLiteral("0"));
     }
@@ -197,7 +197,7 @@ private slots:
     {
         m_form->ui().BaseEdit->setText(QStringLiteral("x300"));
         QCOMPARE(m_form->ui().BaseEdit->Color(), clBtnFace);
-        addressJumper(*m_form, 9)->Click(); // A 9 closes: 300 - 200
+        addressJumper(*m_form, 9)->click(); // A 9 closes: 300 - 200
         QCOMPARE(m_form->ui().BaseEdit->text(), QStringLiteral("100"));
         QCOMPARE(m_form->ui().BaseEdit->Color(), clWindow);
     }
@@ -242,11 +242,11 @@ private slots:
         m_form->IRQPanelEnter(m_form->ui().IRQPanel);
         choose(m_form->ui().IRQBox, 3);
         // The open jumper beside "10" closes and takes over.
-        m_form->Component<TTwoJumper>(QStringLiteral("IRQ6"))->Click();
+        m_form->Component<TTwoJumper>(QStringLiteral("IRQ6"))->click();
         QCOMPARE(m_form->ui().IRQBox->currentText(), QStringLiteral("IRQ10"));
         QCOMPARE(irqJumpers(*m_form), QStringLiteral("OOOOOOCOOOO"));
         // Clicking the closed one opens it and selects None.
-        m_form->Component<TTwoJumper>(QStringLiteral("IRQ6"))->Click();
+        m_form->Component<TTwoJumper>(QStringLiteral("IRQ6"))->click();
         QCOMPARE(m_form->ui().IRQBox->ItemIndex(), 0);
         QCOMPARE(irqJumpers(*m_form), QStringLiteral("OOOOOOOOOOO"));
     }
@@ -291,10 +291,10 @@ private slots:
         QVERIFY(jumper->Closed());
         choose(box, 0);
         QVERIFY(!jumper->Closed());
-        jumper->Click();
+        jumper->click();
         QVERIFY(jumper->Closed());
         QCOMPARE(box->ItemIndex(), 1);
-        jumper->Click();
+        jumper->click();
         QVERIFY(!jumper->Closed());
         QCOMPARE(box->ItemIndex(), 0);
         // The other port never moves.
@@ -358,7 +358,7 @@ private slots:
         m_form->B485PanelEnter(m_form->ui().B485Panel);
         choose(m_form->ui().B485Box, 2);
         QVERIFY(!m_form->ui().B485->Closed());
-        m_form->ui().B485->Click();
+        m_form->ui().B485->click();
         QVERIFY(m_form->ui().B485->Closed());
         QCOMPARE(m_form->ui().B485Box->ItemIndex(), 1);
     }
@@ -398,7 +398,7 @@ private slots:
         if (action == QLatin1String("typed 2E8"))
             ui.BaseEdit->setText(QStringLiteral("2E8"));
         else if (action == QLatin1String("click A5"))
-            addressJumper(f, 5)->Click();
+            addressJumper(f, 5)->click();
         else if (action == QLatin1String("IRQ5"))
             choose(ui.IRQBox, 3);
         else if (action == QLatin1String("Com A disable"))
@@ -406,7 +406,7 @@ private slots:
         else if (action == QLatin1String("Com B empty"))
             choose(ui.B485Box, 2);
         else if (action.startsWith(QLatin1String("click ")))
-            jumper(action.mid(6))->Click();
+            jumper(action.mid(6))->click();
         else
             jumper(action.mid(4))->SetClosed(true);
 
@@ -459,11 +459,11 @@ private slots:
                          [&f, check] { f.FilterCheckClick(check); });
 
         // Unfilled tables: nothing happens, nothing crashes.
-        jumper->Click();
+        jumper->click();
         QVERIFY(!check->Checked());
         f.SetMirrorPair(3, jumper, check);
-        jumper->Click(); // opens
-        jumper->Click(); // closes and checks the box; the box's click finds it closed
+        jumper->click(); // opens
+        jumper->click(); // closes and checks the box; the box's click finds it closed
         QVERIFY(jumper->Closed());
         QVERIFY(check->Checked());
         check->SetChecked(false);

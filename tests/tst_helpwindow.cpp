@@ -456,7 +456,7 @@ void TestHelpWindow::startRestoresMinimisedMainWindow()
         QVERIFY(form->isVisible());
         QTRY_VERIFY(first->Popup()->isVisible());
         QVERIFY(first->Pinned());
-        first->Popup()->DoneButton->click();
+        first->Popup()->DoneButton()->click();
         QTRY_VERIFY(!first->Popup()->isVisible());
     }
     form.reset();

@@ -167,9 +167,9 @@ private slots:
         Enter(h);
         h->Click();
         TPopupForm *popup = h->Popup();
-        popup->PreviousButton->click();
+        popup->PreviousButton()->click();
         QVERIFY(popup->isVisible());
-        popup->NextButton->click();
+        popup->NextButton()->click();
         QVERIFY(popup->isVisible());
     }
 
@@ -196,7 +196,7 @@ private slots:
         Enter(h);
         h->Click();
         QVERIFY(h->Pinned());
-        h->Popup()->NextButton->click();
+        h->Popup()->NextButton()->click();
         QVERIFY(h->Popup()->isVisible());
     }
 
@@ -283,14 +283,14 @@ private slots:
         Item(group, spots.at(from)->Title())->trigger();
         TPopupForm *source = spots.at(from)->Popup();
         SetCursorPosOverride(Inside(source));
-        source->CloseOnLeave = true;
-        QPushButton *button = next ? source->NextButton : source->PreviousButton;
+        source->SetCloseOnLeave(true);
+        QPushButton *button = next ? source->NextButton() : source->PreviousButton();
         button->click();
 
         TBoardHighlight *target = spots.at(to);
         QVERIFY(target->Popup()->isVisible());
         QVERIFY(target->Pinned());
-        QVERIFY(!target->Popup()->CloseOnLeave);
+        QVERIFY(!target->Popup()->CloseOnLeave());
         QVERIFY(target->Lit());
         for (int i = 0; i < count; ++i) {
             TBoardHighlight *h = spots.at(i);
@@ -310,7 +310,7 @@ private slots:
         Item(group, QStringLiteral("&Two"))->trigger();
 
         // Its item is checked, but a highlight as sender takes the opening path.
-        second->Popup()->PreviousButton->click();
+        second->Popup()->PreviousButton()->click();
         QVERIFY(first->Popup()->isVisible());
         QVERIFY(first->Pinned());
         QVERIFY(!second->Popup()->isVisible());

@@ -103,6 +103,14 @@ public:
     using TBoardImage::TBoardImage;
 };
 
+// The circle's activation handler, a private slot, called as the popup's activation
+// signal calls it.
+bool SetPopupActive(TBoardHighlight *h, bool value, bool recurse)
+{
+    return QMetaObject::invokeMethod(h, "SetPopupActive", Q_ARG(bool, value),
+                                     Q_ARG(bool, recurse));
+}
+
 class TCountingHighlight : public TBoardHighlight
 {
     Q_OBJECT
@@ -515,7 +523,7 @@ private slots:
         if (lit)
             SendMessage(h, CM_MOUSEENTER, 1, 0);
         if (active)
-            h->SetPopupActive(true, false);
+            QVERIFY(SetPopupActive(h, true, false));
         const QImage &expected = ring == Dim   ? h->DimRing()
                                  : ring == Mid ? h->MidRing()
                                                : h->BrightRing();
@@ -580,7 +588,7 @@ private slots:
         for (int row = 0; row < 3; ++row) {
             SendMessage(circles[row * 3 + 1], CM_MOUSEENTER, 1, 0);
             SendMessage(circles[row * 3 + 2], CM_MOUSEENTER, 1, 0);
-            circles[row * 3 + 2]->SetPopupActive(true, false);
+            QVERIFY(SetPopupActive(circles[row * 3 + 2], true, false));
         }
         const QImage shot = host.grab().toImage();
         const QString dir = qEnvironmentVariable("SHOTS_DIR");

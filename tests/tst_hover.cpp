@@ -1,5 +1,5 @@
 #include "highlightboard.h"
-#include <controls/highlightgroup.h>
+#include <controls/boardhighlight_p.h>
 #include <platform/menuitem.h>
 #include <platform/platformtesting.h>
 
@@ -121,7 +121,7 @@ private slots:
             } else if (e == QLatin1String("popup-in")) {
                 LeavePopup(popup, Inside(popup));
             } else if (e == QLatin1String("done")) {
-                popup->DoneButton->click();
+                popup->DoneButton()->click();
             } else if (e == QLatin1String("close")) {
                 popup->close();
             } else if (e == QLatin1String("menu")) {
@@ -142,7 +142,7 @@ private slots:
         QCOMPARE(h->Lit(), lit);
         QCOMPARE(popup && popup->isVisible(), visible);
         QCOMPARE(h->Pinned(), pinned);
-        QCOMPARE(popup && popup->CloseOnLeave, closeOnLeave);
+        QCOMPARE(popup && popup->CloseOnLeave(), closeOnLeave);
         QCOMPARE(item->Checked(), checked);
         QCOMPARE(item->isChecked(), checked);
     }
@@ -228,7 +228,7 @@ private slots:
         Leave(second, Inside(popup));
         QVERIFY(popup->isVisible());
         QVERIFY(first->Pinned());
-        QVERIFY(popup->CloseOnLeave);
+        QVERIFY(popup->CloseOnLeave());
         QVERIFY(ItemOf(board, QStringLiteral("&IRQ Level"))->isChecked());
 
         LeavePopup(popup, Outside());
@@ -308,7 +308,7 @@ private slots:
         }
         QVERIFY(h->Popup() && h->Popup()->isVisible());
         QVERIFY(h->Pinned());
-        QVERIFY(!h->Popup()->CloseOnLeave);
+        QVERIFY(!h->Popup()->CloseOnLeave());
         QVERIFY(h->Lit() && twin->Lit());
         QVERIFY(ItemOf(board, QStringLiteral("&Base Address"))->isChecked());
     }

@@ -136,8 +136,8 @@ private slots:
         const QString before = state();
         emit fresh.Component<TRadioPanel>(name)->entered();
         QCOMPARE(state() != before, hasEnter);
-        QVERIFY(!p->OnActivate);
-        QVERIFY(!p->OnDeactivate);
+        QVERIFY(!p->OnActivate());
+        QVERIFY(!p->OnDeactivate());
     }
 
     void panelsAreInTabOrder()
@@ -317,12 +317,12 @@ private slots:
         TMainForm f;
         f.IRQPanelEnter(f.ui().IRQPanel);
         for (int k = 0; k <= 10; ++k) {
-            f.Component<TTwoJumper>(QStringLiteral("IRQ%1").arg(k))->Click();
+            f.Component<TTwoJumper>(QStringLiteral("IRQ%1").arg(k))->click();
             QCOMPARE(f.ui().IRQBox->ItemIndex(), k + 1);
         }
-        f.ui().A485->Click();
+        f.ui().A485->click();
         QCOMPARE(f.ui().A485Box->ItemIndex(), 1);
-        f.ui().B485->Click();
+        f.ui().B485->click();
         QCOMPARE(f.ui().B485Box->ItemIndex(), 1);
         const auto state = [&f] {
             QString s = f.ui().BaseEdit->text();
@@ -336,7 +336,7 @@ private slots:
              {"TwoJumper3", "TwoJumper4", "TwoJumper5", "TwoJumper6", "TwoJumper7", "TwoJumper8"}) {
             auto *j = f.Component<TTwoJumper>(QLatin1String(n));
             const QString before = state();
-            j->Click();
+            j->click();
             j->SetClosed(!j->Closed());
             QCOMPARE(state(), before);
         }

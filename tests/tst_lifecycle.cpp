@@ -39,7 +39,7 @@ private slots:
         QVERIFY(!help->isVisible());
         QVERIFY(form->ui().BaseHighlight->Popup());
         QTRY_VERIFY(form->ui().BaseHighlight->Popup()->isVisible());
-        form->ui().BaseHighlight->Popup()->DoneButton->click();
+        form->ui().BaseHighlight->Popup()->DoneButton()->click();
 
         // Every circle: hovered and left (closes), then opened and closed from the menu.
         SetCursorPosOverride(QPoint(-100, -100));

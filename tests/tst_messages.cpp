@@ -35,7 +35,7 @@ struct PopupState
 PopupState stateOf(const TBoardHighlight *h)
 {
     const TPopupForm *p = h->Popup();
-    return {p && p->isVisible(), h->Lit(), h->Pinned(), h->PopupActive(), p && p->CloseOnLeave};
+    return {p && p->isVisible(), h->Lit(), h->Pinned(), h->PopupActive(), p && p->CloseOnLeave()};
 }
 
 char *toString(const PopupState &s)
@@ -136,11 +136,11 @@ void TestMessages::keysInPopupControls()
         target = m_form->ui().IRQBox;
         shown = [this] { return m_form->ui().IRQBox->currentText(); };
     } else if (control == QLatin1String("button")) {
-        target = popup->DoneButton;
-        shown = [popup] { return popup->DoneButton->text(); };
+        target = popup->DoneButton();
+        shown = [popup] { return popup->DoneButton()->text(); };
     } else {
-        target = popup->StatusMemo;
-        shown = [popup] { return popup->StatusMemo->toPlainText(); };
+        target = popup->StatusMemo();
+        shown = [popup] { return popup->StatusMemo()->toPlainText(); };
     }
     target->setFocus(Qt::OtherFocusReason);
     QTRY_COMPARE(QApplication::focusWidget(), target);

@@ -67,27 +67,27 @@ private slots:
         const int ch = client.height();
         QCOMPARE(popup->size(), client);
         QCOMPARE(popup->minimumSize(), client);
-        QCOMPARE(popup->StatusMemo->geometry(), QRect(6, memoTop, cw - 12, memoHeight));
-        QCOMPARE(popup->PreviousButton->geometry(), QRect(6, ch - 44, 58, 25));
-        QCOMPARE(popup->NextButton->geometry(), QRect((cw - 58) / 2, ch - 44, 58, 25));
-        QCOMPARE(popup->DoneButton->geometry(), QRect(cw - 64, ch - 44, 58, 25));
-        QCOMPARE(popup->PopupStatus->geometry(), QRect(0, ch - 19, cw, 19));
+        QCOMPARE(popup->StatusMemo()->geometry(), QRect(6, memoTop, cw - 12, memoHeight));
+        QCOMPARE(popup->PreviousButton()->geometry(), QRect(6, ch - 44, 58, 25));
+        QCOMPARE(popup->NextButton()->geometry(), QRect((cw - 58) / 2, ch - 44, 58, 25));
+        QCOMPARE(popup->DoneButton()->geometry(), QRect(cw - 64, ch - 44, 58, 25));
+        QCOMPARE(popup->PopupStatus()->geometry(), QRect(0, ch - 19, cw, 19));
         QCOMPARE(panel->geometry(), QRect(0, 0, panelWidth, panelSize.height()));
 
         // Showing lays the window out: nothing may move.
         QVERIFY(QTest::qWaitForWindowExposed(popup));
         QCOMPARE(popup->client()->geometry(), QRect(QPoint(0, 0), client));
         QCOMPARE(popup->minimumSize(), client);
-        QCOMPARE(popup->StatusMemo->geometry(), QRect(6, memoTop, cw - 12, memoHeight));
-        QCOMPARE(popup->DoneButton->geometry(), QRect(cw - 64, ch - 44, 58, 25));
+        QCOMPARE(popup->StatusMemo()->geometry(), QRect(6, memoTop, cw - 12, memoHeight));
+        QCOMPARE(popup->DoneButton()->geometry(), QRect(cw - 64, ch - 44, 58, 25));
         QCOMPARE(panel->geometry(), QRect(0, 0, panelWidth, panelSize.height()));
 
         // The user enlarges it: the memo grows, the buttons and status bar follow.
         popup->resize(cw + 40, ch + 30);
-        QTRY_COMPARE(popup->StatusMemo->geometry(), QRect(6, memoTop, cw + 28, memoHeight + 30));
-        QCOMPARE(popup->DoneButton->geometry(), QRect(cw - 24, ch - 14, 58, 25));
-        QCOMPARE(popup->PreviousButton->geometry(), QRect(6, ch - 14, 58, 25));
-        QCOMPARE(popup->PopupStatus->geometry(), QRect(0, ch + 11, cw + 40, 19));
+        QTRY_COMPARE(popup->StatusMemo()->geometry(), QRect(6, memoTop, cw + 28, memoHeight + 30));
+        QCOMPARE(popup->DoneButton()->geometry(), QRect(cw - 24, ch - 14, 58, 25));
+        QCOMPARE(popup->PreviousButton()->geometry(), QRect(6, ch - 14, 58, 25));
+        QCOMPARE(popup->PopupStatus()->geometry(), QRect(0, ch + 11, cw + 40, 19));
     }
 
     void popupTakesOverThePanel()
@@ -101,11 +101,11 @@ private slots:
         QObject *activatedBy = nullptr;
         bool circleActiveFirst = false;
         TBoardHighlight *h = nullptr;
-        panel->OnActivate = [&](QObject *Sender) {
+        panel->SetOnActivate([&](QObject *Sender) {
             ++activations;
             activatedBy = Sender;
             circleActiveFirst = h->PopupActive();
-        };
+        });
         h = board.circle(QStringLiteral("&Base Address"), htCalibration, panel);
         Enter(h);
         TPopupForm *popup = h->Popup();
@@ -113,28 +113,28 @@ private slots:
 
         QCOMPARE(popup->Caption(), QStringLiteral("Base Address"));
         QCOMPARE(popup->tag(), int(htCalibration));
-        QCOMPARE(popup->Highlight, h);
+        QCOMPARE(h->Popup(), popup);
         QCOMPARE(popup->parent(), h);
         QVERIFY(popup->windowFlags().testFlag(Qt::Tool));
         QVERIFY(popup->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 
         QCOMPARE(panel->parentWidget(), popup->client());
         QVERIFY(panel->isVisible());
-        QVERIFY(panel->InPopup);
-        QCOMPARE(panel->PopupMemo.data(), popup->StatusMemo);
+        QVERIFY(panel->InPopup());
+        QCOMPARE(panel->PopupMemo(), popup->StatusMemo());
         QCOMPARE(Anchors(panel), panel->FinalAnchors());
 
-        QCOMPARE(popup->StatusMemo->objectName(), QStringLiteral("StatusMemo"));
-        QCOMPARE(popup->StatusMemo->toPlainText(), lines.join(QLatin1Char('\n')));
-        QVERIFY(popup->StatusMemo->isReadOnly());
-        QCOMPARE(popup->StatusMemo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-        QCOMPARE(popup->StatusMemo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-        QCOMPARE(popup->PopupStatus->objectName(), QStringLiteral("PopupStatus"));
-        QVERIFY(popup->PopupStatus->currentMessage().isEmpty());
-        QCOMPARE(popup->PreviousButton->text(), QStringLiteral("Previous"));
-        QCOMPARE(popup->NextButton->text(), QStringLiteral("Next"));
-        QCOMPARE(popup->DoneButton->text(), QStringLiteral("Done"));
-        QCOMPARE(Anchors(popup->NextButton), TAnchors(akBottom));
+        QCOMPARE(popup->StatusMemo()->objectName(), QStringLiteral("StatusMemo"));
+        QCOMPARE(popup->StatusMemo()->toPlainText(), lines.join(QLatin1Char('\n')));
+        QVERIFY(popup->StatusMemo()->isReadOnly());
+        QCOMPARE(popup->StatusMemo()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(popup->StatusMemo()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(popup->PopupStatus()->objectName(), QStringLiteral("PopupStatus"));
+        QVERIFY(popup->PopupStatus()->currentMessage().isEmpty());
+        QCOMPARE(popup->PreviousButton()->text(), QStringLiteral("Previous"));
+        QCOMPARE(popup->NextButton()->text(), QStringLiteral("Next"));
+        QCOMPARE(popup->DoneButton()->text(), QStringLiteral("Done"));
+        QCOMPARE(Anchors(popup->NextButton()), TAnchors(akBottom));
 
         // The panel's activation handler became the popup's; it runs after the circle has
         // taken the activation.
@@ -169,7 +169,7 @@ private slots:
             QTRY_COMPARE(QApplication::focusWidget(), panel);
             QCOMPARE(entered, 1);
         } else {
-            QTRY_COMPARE(QApplication::focusWidget(), popup->DoneButton);
+            QTRY_COMPARE(QApplication::focusWidget(), popup->DoneButton());
         }
     }
 
@@ -181,8 +181,8 @@ private slots:
         TPopupForm *popup = h->Popup();
         QVERIFY(popup);
         QCOMPARE(popup->size(), QSize(194, 141));
-        QCOMPARE(popup->StatusMemo->geometry(), QRect(6, 33, 182, 58));
-        QVERIFY(popup->StatusMemo->toPlainText().isEmpty());
+        QCOMPARE(popup->StatusMemo()->geometry(), QRect(6, 33, 182, 58));
+        QVERIFY(popup->StatusMemo()->toPlainText().isEmpty());
         // 38 pixels below the board image.
         QCOMPARE(popup->pos(), QPoint(222, 66 + 400 + 38));
     }
@@ -283,7 +283,7 @@ private slots:
         edit->setText(QStringLiteral("2A0"));
         const int forms = TScreen::FormCount();
 
-        popup->DoneButton->click();
+        popup->DoneButton()->click();
         QVERIFY(!popup->isVisible());
         QVERIFY(h->Pinned());
         QCOMPARE(panel->parentWidget(), popup->client());
@@ -312,7 +312,7 @@ private slots:
             litWhenClosing = h->Lit();
         });
 
-        popup->DoneButton->click();
+        popup->DoneButton()->click();
         QCOMPARE(closing.size(), 1);
         QCOMPARE(closing.at(0).at(0).value<QObject *>(), popup);
         // The circle's own close handler, connected first, has already run.
@@ -328,7 +328,7 @@ private slots:
         QTest::addColumn<QString>("cursor");
         QTest::addColumn<bool>("visible");
         for (bool message : {false, true}) {
-            const char *how = message ? "CM_MOUSELEAVE" : "Qt leave";
+            const char *how = message ? "CMMouseLeave" : "Qt leave";
             QTest::addRow("%s, CloseOnLeave, outside", how)
                 << message << true << "outside" << false;
             QTest::addRow("%s, CloseOnLeave, inside", how) << message << true << "inside" << true;
@@ -355,7 +355,7 @@ private slots:
         h->Click();
         TPopupForm *popup = h->Popup();
         QVERIFY(QTest::qWaitForWindowExposed(popup));
-        popup->CloseOnLeave = closeOnLeave;
+        popup->SetCloseOnLeave(closeOnLeave);
 
         const QRect frame = popup->frameGeometry();
         QPoint at = Outside();
@@ -369,7 +369,7 @@ private slots:
             at = QPoint(frame.center().x(), frame.y() + popup->Height());
         SetCursorPosOverride(at);
         if (asMessage) {
-            SendMessage(popup, CM_MOUSELEAVE, 0, 0);
+            QVERIFY(QMetaObject::invokeMethod(popup, "CMMouseLeave"));
         } else {
             QEvent leave(QEvent::Leave);
             QCoreApplication::sendEvent(popup, &leave);
@@ -378,7 +378,7 @@ private slots:
         QCOMPARE(popup->isVisible(), visible);
         QCOMPARE(h->Lit(), visible);
         if (!visible)
-            QVERIFY(!popup->CloseOnLeave);
+            QVERIFY(!popup->CloseOnLeave());
     }
 
     void activationLightsLinkedCircles()
@@ -416,9 +416,9 @@ private slots:
         Enter(a);
         TPopupForm *popup = a->Popup();
         QTRY_VERIFY(popup->isActiveWindow());
-        a->SetPopupActive(!active, true);
+        QVERIFY(SetPopupActive(a, !active, true));
 
-        popup->WMActivate(active);
+        QVERIFY(QMetaObject::invokeMethod(popup, "WMActivate", Q_ARG(bool, active)));
         QCOMPARE(a->PopupActive(), active);
         QCOMPARE(b->PopupActive(), active);
     }
@@ -455,7 +455,7 @@ private slots:
             else
                 kids << new QWidget(board.image);
         }
-        static_cast<TBoardHighlight *>(kids.at(caller))->SetPopupActive(true, true);
+        QVERIFY(SetPopupActive(static_cast<TBoardHighlight *>(kids.at(caller)), true, true));
 
         int linked = 0;
         for (int i = 0; i < kids.size(); ++i) {

@@ -4,8 +4,8 @@
 #include "shownmainform.h"
 #include <app/circles.h>
 #include <controls/boardhighlight.h>
+#include <controls/boardhighlight_p.h>
 #include <controls/boardimage.h>
-#include <controls/highlightgroup.h>
 #include <controls/popupform.h>
 #include <controls/radiopanel.h>
 #include <controls/twojumper.h>
@@ -201,7 +201,7 @@ private slots:
             hand.Glide(target, speed);
             QVERIFY(Shown(popup));
             QVERIFY(OwnerOf(h)->Pinned());
-            QVERIFY(popup->CloseOnLeave);
+            QVERIFY(popup->CloseOnLeave());
             // Pinned as moving in pins: leaving the popup closes it.
             hand.MoveTo(Park());
             QTRY_VERIFY_WITH_TIMEOUT(!Shown(popup), 1000);
@@ -329,7 +329,7 @@ private slots:
             prev->trigger();
             for (TPopupForm *p : m_form->findChildren<TPopupForm *>())
                 if (p->isVisible())
-                    before = p->Highlight;
+                    before = qobject_cast<TBoardHighlight *>(p->parent());
             QVERIFY(before);
             before->Popup()->findChild<QPushButton *>(QStringLiteral("NextButton"))->click();
         } else {

@@ -92,8 +92,8 @@ private slots:
         QVERIFY(panel.Lines().isEmpty());
         QCOMPARE(panel.FinalAnchors(), TAnchors(akLeft | akTop));
         QCOMPARE(Anchors(&panel), TAnchors(akLeft | akTop));
-        QVERIFY(!panel.InPopup);
-        QVERIFY(panel.PopupMemo.isNull());
+        QVERIFY(!panel.InPopup());
+        QVERIFY(!panel.PopupMemo());
         // Hidden also when its window is shown.
         QWidget window;
         auto *inWindow = new TRadioPanel(&window);
@@ -176,7 +176,7 @@ private slots:
         auto *grandchild = new TTwoJumper(group);
         grandchild->SetClosed(true);
         f.SetStates("100");
-        f.jumpers[1]->Click();
+        f.jumpers[1]->click();
         QCOMPARE(f.States(), QStringLiteral("010"));
         QVERIFY(derived->Closed());
         QVERIFY(plainDerived->Closed());
@@ -205,7 +205,7 @@ private slots:
         b->move(50, 0);
         a->SetClosed(true);
         QSignalSpy changes(panel.get(), &TRadioPanel::radioChanged);
-        b->Click();
+        b->click();
         QVERIFY(a->Closed());
         QVERIFY(b->Closed());
         QCOMPARE(changes.count(), 0);
@@ -217,7 +217,7 @@ private slots:
         QObject::disconnect(&f.panel, &TRadioPanel::radioChanged, nullptr, nullptr);
         f.panel.SetRadioEnabled(true);
         f.SetStates("100");
-        f.jumpers[2]->Click();
+        f.jumpers[2]->click();
         QCOMPARE(f.States(), QStringLiteral("001"));
         f.panel.SelectJumper(nullptr);
         QCOMPARE(f.States(), QStringLiteral("000"));
@@ -239,7 +239,7 @@ private slots:
         popup.resize(350, 200);
         QCOMPARE(panel->size(), QSize(194, 100));
 
-        panel->InPopup = true;
+        panel->SetInPopup();
         panel->SetFinalAnchors(akLeft | akTop | akRight | akBottom);
         QCOMPARE(Anchors(panel), TAnchors(akLeft | akTop | akRight | akBottom));
         popup.resize(400, 260);

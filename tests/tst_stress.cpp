@@ -202,7 +202,7 @@ void TestStress::act(int kind)
             return;
         m_lastAction = QStringLiteral("click jumper %1").arg(j->objectName());
         moveIntoPopup(popup);
-        j->Click();
+        j->click();
         break;
     }
     case 5: {
@@ -266,7 +266,7 @@ void TestStress::act(int kind)
                 .arg(memo ? QStringLiteral("memo") : QStringLiteral("panel"), popup->Caption());
         popup->activateWindow();
         if (memo)
-            popup->StatusMemo->setFocus();
+            popup->StatusMemo()->setFocus();
         else if (TRadioPanel *panel = popup->findChild<TRadioPanel *>())
             panel->setFocus();
         break;
@@ -274,7 +274,8 @@ void TestStress::act(int kind)
     case 10: {
         if (!popup)
             return;
-        QPushButton *buttons[] = {popup->PreviousButton, popup->NextButton, popup->DoneButton};
+        QPushButton *buttons[] = {popup->PreviousButton(), popup->NextButton(),
+                                  popup->DoneButton()};
         QPushButton *b = buttons[m_rng.bounded(3)];
         m_lastAction = QStringLiteral("%1 in %2").arg(b->text(), popup->Caption());
         moveIntoPopup(popup);

@@ -1,4 +1,5 @@
 #include "paintcounter.h"
+#include <controls/jumperpainter.h>
 #include <controls/radiopanel.h>
 #include <controls/twojumper.h>
 
@@ -54,6 +55,13 @@ QRect Box(int l, int t, int r, int b)
     return QRect(QPoint(l, t), QPoint(r - 1, b - 1));
 }
 
+// What a paint of the jumper puts on the screen.
+QImage Picture(TTwoJumper &j)
+{
+    j.grab();
+    return j.OrientedBitmap();
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(TOrientationType)
@@ -98,7 +106,7 @@ private slots:
     void openJumperPicture()
     {
         TTwoJumper j;
-        const QImage img = j.RenderPicture();
+        const QImage img = Picture(j);
         QCOMPARE(img.size(), QSize(34, 18));
         // One-pixel margin of the button face all round.
         for (int x = 0; x < 34; ++x) {
@@ -160,7 +168,7 @@ private slots:
         TTwoJumper j;
         j.SetClosed(closed);
         j.SetBorderStyle(border);
-        const QImage img = j.RenderPicture();
+        const QImage img = Picture(j);
         QCOMPARE(Px(img, 1, 9), edge);
         QCOMPARE(Px(img, 0, 9), frame);
         QCOMPARE(Px(img, 4, 9), inside);
@@ -180,12 +188,12 @@ private slots:
         TTwoJumper j;
         j.SetBaseColor(RGBToColor(0, 0, 200));
         j.SetPinColor(clWhite);
-        QImage img = j.RenderPicture();
+        QImage img = Picture(j);
         QCOMPARE(Px(img, 4, 9), qRgb(0, 0, 200));
         QCOMPARE(Px(img, 10, 9), qRgb(255, 255, 255));
         j.SetJumperColor(clGreen);
         j.SetClosed(true);
-        img = j.RenderPicture();
+        img = Picture(j);
         QCOMPARE(Px(img, 4, 9), qRgb(0, 128, 0));
     }
 
@@ -219,7 +227,7 @@ private slots:
         TTwoJumper j;
         j.resize(size);
         j.SetOrientation(orientation);
-        j.RenderPicture();
+        Picture(j);
         QCOMPARE(j.UprightBitmap().size(), upright);
         const auto pins = Halves(j.UprightBitmap(), kYellow, false);
         QCOMPARE(pins.first, first);
@@ -243,7 +251,7 @@ private slots:
         TTwoJumper j;
         j.resize(size);
         j.SetOrientation(orientation);
-        const QImage img = j.RenderPicture();
+        const QImage img = Picture(j);
         QCOMPARE(img.size(), size);
         const QImage &up = j.UprightBitmap();
         QCOMPARE(up.size(), QSize(34, 18));
@@ -295,7 +303,7 @@ private slots:
         plainDerived.SetColor(RGBToColor(10, 200, 30));
         QWidget *parents[] = {&panel, &other, &derived, nullptr, &plainDerived};
         TTwoJumper j(parents[parentKind]);
-        const QImage img = j.RenderPicture();
+        const QImage img = Picture(j);
         QCOMPARE(Px(img, 0, 0), margin);
         QCOMPARE(Px(img, 17, 17), margin);
     }
@@ -388,8 +396,8 @@ private slots:
         TTwoJumper j;
         QList<bool> seen;
         QObject::connect(&j, &TTwoJumper::clicked, [&] { seen << j.Closed(); });
-        j.Click();
-        j.Click();
+        j.click();
+        j.click();
         QCOMPARE(seen, (QList<bool>{true, false}));
     }
 
@@ -424,15 +432,95 @@ private slots:
         QCOMPARE(shot, j->OrientedBitmap());
     }
 
+    // The painter alone: the upright picture from the size, the state and the colours.
+    void painterUpright_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<TBorderStyle>("border");
+        QTest::addColumn<QRgb>("corner");
+        QTest::addColumn<QRgb>("edge");
+        QTest::addColumn<QRect>("firstPin");
+        QTest::addColumn<QRect>("secondPin");
+        const QRgb back = qRgb(10, 20, 30);
+        QTest::newRow("34 x 18 open, outlined: background margin, black outline")
+            << QSize(34, 18) << false << bsSingle << back << kBlack << Box(8, 6, 14, 12)
+            << Box(20, 6, 26, 12);
+        QTest::newRow("34 x 18 closed, outlined: black frame, maroon inside")
+            << QSize(34, 18) << true << bsSingle << kBlack << kMaroon << Box(8, 6, 14, 12)
+            << Box(20, 6, 26, 12);
+        QTest::newRow("34 x 16 open, no outline: the outline is the body's grey")
+            << QSize(34, 16) << false << bsNone << back << kGrey << Box(8, 5, 14, 11)
+            << Box(20, 5, 26, 11);
+        QTest::newRow("100 x 26 closed, no outline: Round(6.5) is 6")
+            << QSize(100, 26) << true << bsNone << kMaroon << kMaroon << Box(24, 7, 36, 19)
+            << Box(64, 7, 76, 19);
+    }
+    void painterUpright()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, closed);
+        QFETCH(TBorderStyle, border);
+        QFETCH(QRgb, corner);
+        QFETCH(QRgb, edge);
+        QFETCH(QRect, firstPin);
+        QFETCH(QRect, secondPin);
+        TJumperPainter::Look look;
+        look.background = RGBToColor(10, 20, 30);
+        look.border = border;
+        const QImage img = TJumperPainter::Upright(size, closed, look);
+        QCOMPARE(img.size(), size);
+        QCOMPARE(Px(img, 0, 0), corner);
+        QCOMPARE(Px(img, 1, size.height() / 2), edge);
+        const auto pins = Halves(img, kYellow, false);
+        QCOMPARE(pins.first, firstPin);
+        QCOMPARE(pins.second, secondPin);
+        QVERIFY(TJumperPainter::Upright(QSize(0, 18), closed, look).isNull());
+    }
+
+    // Each pixel (i, j) of a W x H upright picture lands where the turn puts it.
+    void painterTurns_data()
+    {
+        QTest::addColumn<TOrientationType>("orientation");
+        QTest::newRow("up: a copy") << otUp;
+        QTest::newRow("down: a half turn") << otDown;
+        QTest::newRow("left: a quarter turn counter-clockwise") << otLeft;
+        QTest::newRow("right: a quarter turn clockwise") << otRight;
+    }
+    void painterTurns()
+    {
+        QFETCH(TOrientationType, orientation);
+        const int W = 5, H = 3;
+        QImage up(W, H, QImage::Format_RGB32);
+        for (int j = 0; j < H; ++j)
+            for (int i = 0; i < W; ++i)
+                up.setPixel(i, j, qRgb(i * 40, j * 80, 7));
+        const QImage turned = TJumperPainter::Turned(up, orientation);
+        QCOMPARE(turned.size(),
+                 TJumperPainter::IsVertical(orientation) ? QSize(H, W) : QSize(W, H));
+        for (int j = 0; j < H; ++j) {
+            for (int i = 0; i < W; ++i) {
+                QPoint to(i, j);
+                if (orientation == otDown)
+                    to = QPoint(W - 1 - i, H - 1 - j);
+                else if (orientation == otLeft)
+                    to = QPoint(j, W - 1 - i);
+                else if (orientation == otRight)
+                    to = QPoint(H - 1 - j, i);
+                QCOMPARE(turned.pixel(to), up.pixel(i, j));
+            }
+        }
+    }
+
     void emptySizeDrawsNothing()
     {
         TTwoJumper j;
         j.resize(0, 18);
-        QVERIFY(j.RenderPicture().isNull());
+        QVERIFY(Picture(j).isNull());
         j.SetOrientation(otLeft);
-        QVERIFY(j.RenderPicture().isNull());
+        QVERIFY(Picture(j).isNull());
         j.resize(1, 1);
-        QCOMPARE(j.RenderPicture().size(), QSize(1, 1));
+        QCOMPARE(Picture(j).size(), QSize(1, 1));
     }
 };
 

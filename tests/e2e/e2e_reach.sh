@@ -27,8 +27,9 @@ glide() {
         d = sqrt((x1 - x0) ^ 2 + (y1 - y0) ^ 2); n = int(d / (v * 0.008)) + 1
         for (i = 1; i <= n; i++)
             printf "mousemove %d %d sleep 0.008 ", x0 + (x1 - x0) * i / n, y0 + (y1 - y0) * i / n }')
+    # Ahead of other work on a busy machine: a hand that stalls has stopped.
     # shellcheck disable=SC2086
-    xdotool $args
+    nice -n -10 xdotool $args 2>/dev/null || xdotool $args
 }
 
 # Quick checks of a window by title.

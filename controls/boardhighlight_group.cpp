@@ -1,6 +1,7 @@
 #include <controls/boardhighlight.h>
+#include <controls/boardhighlight_p.h>
 #include <controls/boardimage.h>
-#include <controls/highlightgroup.h>
+#include <controls/popupform.h>
 #include <platform/exactclass.h>
 #include <platform/forms.h>
 #include <platform/messages.h>
@@ -88,6 +89,24 @@ bool THighlightGroup::HasSharedPopup() const
         if (f->Caption() == m_member->PopupCaption() && f->tag() == tag)
             return true;
     return false;
+}
+
+bool THighlightGroup::OwnsPopup(const QWidget *popup) const
+{
+    if (!popup)
+        return false;
+    for (const TBoardHighlight *h : Members())
+        if (h->Popup() == popup)
+            return true;
+    return m_member->Popup() == popup;
+}
+
+bool THighlightGroup::PopupShown() const
+{
+    for (const TBoardHighlight *h : Members())
+        if (h->Popup() && h->Popup()->isVisible())
+            return true;
+    return m_member->Popup() && m_member->Popup()->isVisible();
 }
 
 bool THighlightGroup::PanelTaken(const TRadioPanel *panel) const

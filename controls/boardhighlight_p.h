@@ -1,8 +1,11 @@
 #pragma once
 
+// A private part of the highlight: only its own sources include this header.
+
 #include <QList>
 
 class QObject;
+class QWidget;
 class TBoardHighlight;
 class TRadioPanel;
 
@@ -37,6 +40,10 @@ public:
     // A window with the popup caption and type of the group exists, hidden or not: a
     // member has made the shared popup.
     bool HasSharedPopup() const;
+    // The popup is one a member made.
+    bool OwnsPopup(const QWidget *popup) const;
+    // The popup a member made shows.
+    bool PopupShown() const;
     // Another circle beside the member, outside its group, already shows the panel.
     bool PanelTaken(const TRadioPanel *panel) const;
 
