@@ -107,8 +107,7 @@ public:
 // signal calls it.
 bool SetPopupActive(TBoardHighlight *h, bool value, bool recurse)
 {
-    return QMetaObject::invokeMethod(h, "SetPopupActive", Q_ARG(bool, value),
-                                     Q_ARG(bool, recurse));
+    return QMetaObject::invokeMethod(h, "SetPopupActive", Q_ARG(bool, value), Q_ARG(bool, recurse));
 }
 
 class TCountingHighlight : public TBoardHighlight
