@@ -116,7 +116,6 @@ class TScreen
 {
 public:
     static QList<TForm *> Forms();
-    static int FormCount() { return Forms().size(); }
     // The screen's size in logical pixels, as much of it as lies wholly on its pixels.
     static int Width();
     static int Height();

@@ -1,5 +1,6 @@
 #include <platform/application.h>
 #include <platform/messages.h>
+#include <platform/platformtesting.h>
 
 #include <QCoreApplication>
 

@@ -10,7 +10,6 @@ class QObject;
 constexpr int CM_MOUSEENTER = 0xB013;
 constexpr int CM_MOUSELEAVE = 0xB014;
 constexpr int WM_SETUP_START = 0x04A2;
-constexpr int WM_TIMER = 0x0113;
 
 // A message with its number and parameters. Every message travels as one event type of
 // its own, registered with Qt, so no message number can ever be taken for one of Qt's
@@ -39,6 +38,3 @@ TMessage *MessageOf(QEvent *e);
 
 // Delivers the message at once (never queued) and returns its result.
 qintptr SendMessage(QObject *target, int msg, quintptr wParam = 0, qintptr lParam = 0);
-
-// Every event type the program defines.
-QList<QEvent::Type> ProgramEventTypes();

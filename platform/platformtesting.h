@@ -3,6 +3,8 @@
 // Test hooks of the platform layer. Only tests and benchmarks call these; nothing of the
 // program's own includes this header but the platform sources that define them.
 
+#include <QEvent>
+#include <QList>
 #include <QPoint>
 #include <QSize>
 #include <QString>
@@ -16,6 +18,9 @@ void SetCursorPosOverride(std::optional<QPoint> pos);
 
 // Pretends the screen has this size; an empty size restores the real one.
 void SetScreenSizeOverride(QSize size);
+
+// Every event type the program defines.
+QList<QEvent::Type> ProgramEventTypes();
 
 using ErrorReporter = std::function<void(const QString &message)>;
 // Sees reported errors instead of the modal error box; pass {} to restore it.

@@ -20,8 +20,6 @@ public:
 
     // The pointer's last crossing was into the area.
     bool Inside() const { return m_inside; }
-    // Following the pointer after a leave that was no crossing.
-    bool Following() const { return m_follow.isActive(); }
 
     // How often the pointer is looked at while it is followed.
     static constexpr int FollowInterval = 40;

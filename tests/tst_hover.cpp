@@ -173,13 +173,13 @@ private slots:
         h->Click();
         TPopupForm *popup = h->Popup();
         QVERIFY(popup);
-        const int forms = TScreen::FormCount();
+        const int forms = int(TScreen::Forms().size());
         popup->hide();
 
         Enter(h);
         QVERIFY(!popup->isVisible());
         QVERIFY(h->Pinned());
-        QCOMPARE(TScreen::FormCount(), forms);
+        QCOMPARE(int(TScreen::Forms().size()), forms);
     }
 
     void linkedCirclesShareOnePopup_data()
@@ -201,7 +201,7 @@ private slots:
         board.prepare();
         TBoardHighlight *first = bFirst ? b : a;
         TBoardHighlight *second = bFirst ? a : b;
-        const int forms = TScreen::FormCount();
+        const int forms = int(TScreen::Forms().size());
 
         Enter(first);
         TPopupForm *popup = first->Popup();
@@ -209,7 +209,7 @@ private slots:
         QCOMPARE(second->Popup(), nullptr);
         QVERIFY(first->Lit() && second->Lit());
         QVERIFY(!other->Lit());
-        QCOMPARE(TScreen::FormCount(), forms + 1);
+        QCOMPARE(int(TScreen::Forms().size()), forms + 1);
 
         // Onto the photograph: the popup closes and both go dark.
         Leave(first, Outside());
@@ -222,7 +222,7 @@ private slots:
         QCOMPARE(first->Popup(), popup);
         QVERIFY(popup->isVisible());
         QVERIFY(first->Lit() && second->Lit());
-        QCOMPARE(TScreen::FormCount(), forms + 1);
+        QCOMPARE(int(TScreen::Forms().size()), forms + 1);
 
         // From the circle without a popup into the shared one: its owner pins it.
         Leave(second, Inside(popup));

@@ -72,7 +72,7 @@ private slots:
         // File > Exit ends the program; everything goes with the main window.
         form->ui().Exit2->trigger();
         form.reset();
-        QCOMPARE(TScreen::FormCount(), 0);
+        QCOMPARE(int(TScreen::Forms().size()), 0);
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1String("; "))));
         SetErrorReporter({});
     }

@@ -281,7 +281,7 @@ private slots:
         h->Click();
         TPopupForm *popup = h->Popup();
         edit->setText(QStringLiteral("2A0"));
-        const int forms = TScreen::FormCount();
+        const int forms = int(TScreen::Forms().size());
 
         popup->DoneButton()->click();
         QVERIFY(!popup->isVisible());
@@ -292,7 +292,7 @@ private slots:
         QCOMPARE(h->Popup(), popup);
         QVERIFY(popup->isVisible());
         QVERIFY(!h->Pinned());
-        QCOMPARE(TScreen::FormCount(), forms);
+        QCOMPARE(int(TScreen::Forms().size()), forms);
         QCOMPARE(panel->parentWidget(), popup->client());
         QCOMPARE(edit->text(), QStringLiteral("2A0"));
         QCOMPARE(popup->findChildren<QPlainTextEdit *>().size(), 1);
@@ -481,10 +481,10 @@ private slots:
         Enter(h);
         QPointer<TPopupForm> popup = h->Popup();
         QTRY_VERIFY(popup->isActiveWindow());
-        const int forms = TScreen::FormCount();
+        const int forms = int(TScreen::Forms().size());
         delete h;
         QVERIFY(!popup);
-        QCOMPARE(TScreen::FormCount(), forms - 1);
+        QCOMPARE(int(TScreen::Forms().size()), forms - 1);
     }
 };
 
