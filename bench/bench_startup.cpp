@@ -115,7 +115,8 @@ private:
         const double cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
                              (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
         char line[64];
-        const int len = std::snprintf(line, sizeof line, "first frame %.3f\n", cpuMs);
+        const int len = std::snprintf(line, sizeof line, "first frame %.3f %ld\n", cpuMs,
+                                      usage.ru_minflt + usage.ru_majflt);
         [[maybe_unused]] ssize_t n = ::write(STDOUT_FILENO, line, size_t(len));
 #ifdef CALLGRIND_DUMP_STATS_AT
         // Under callgrind the start-up's profile is written on its own.
@@ -205,6 +206,7 @@ struct StartUp
     double firstFrameMs = 0;
     double cpuMs = 0;
     double peakRssMb = 0;
+    double pageFaults = 0;
 };
 
 // Starts this program as a probe and times it from the spawn to its first-frame line.
@@ -237,7 +239,7 @@ StartUp runProbe(const char *which, int processor)
         result.firstFrameMs =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count();
-        std::sscanf(buf, "first frame %lf", &result.cpuMs);
+        std::sscanf(buf, "first frame %lf %lf", &result.cpuMs, &result.pageFaults);
     }
     ::close(out[0]);
     int status = 0;
@@ -297,12 +299,13 @@ enum class Machine { Idle, OneProcessor, SecondBusy };
 
 struct Series
 {
-    std::vector<double> ms, cpuMs, rssMb;
+    std::vector<double> ms, cpuMs, rssMb, faults;
     void add(const StartUp &s)
     {
         ms.push_back(s.firstFrameMs);
         cpuMs.push_back(s.cpuMs);
         rssMb.push_back(s.peakRssMb);
+        faults.push_back(s.pageFaults);
     }
 };
 
@@ -357,6 +360,10 @@ void BM_StartUpToFirstFrame(benchmark::State &state, Machine machine)
     state.counters["program_cpu_ms"] = median(series[0].cpuMs);
     state.counters["bare_cpu_ms"] = median(series[1].cpuMs);
     state.counters["empty_cpu_ms"] = median(series[2].cpuMs);
+    // Pages first touched before the first frame: each costs the kernel a fault.
+    state.counters["program_faults"] = median(series[0].faults);
+    state.counters["bare_faults"] = median(series[1].faults);
+    state.counters["empty_faults"] = median(series[2].faults);
     state.counters["program_rss_MB"] = median(series[0].rssMb);
     state.counters["bare_rss_MB"] = median(series[1].rssMb);
 }
