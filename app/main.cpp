@@ -3,6 +3,7 @@
 #include <app/displaychoice.h>
 #include <app/mainform.h>
 #include <app/startup.h>
+#include <app/startupthreads.h>
 #include <platform/application.h>
 
 int main(int argc, char **argv)
@@ -18,6 +19,8 @@ int main(int argc, char **argv)
         return *exitCode;
 
     TApplication app(argc, argv);
+    // Started once the application object is built; joined before it goes.
+    const TStartupThreads aside;
     NoteDisplayLimits();
     const std::unique_ptr<TMainForm> form = StartMainWindow(app);
     return app.exec();

@@ -14,6 +14,7 @@
 #include <app/appresources.h>
 #include <app/mainform.h>
 #include <app/startup.h>
+#include <app/startupthreads.h>
 #include <controls/boardimage.h>
 #include <platform/application.h>
 #include <platform/platformtesting.h>
@@ -137,6 +138,7 @@ private:
 int probeProgram(int &argc, char **argv)
 {
     TApplication app(argc, argv);
+    const TStartupThreads aside;
     app.setApplicationName(QStringLiteral("card-setup"));
     // Error boxes would wait for a person.
     SetErrorReporter([](const QString &m) { qWarning("error: %s", qPrintable(m)); });

@@ -1,18 +1,14 @@
 #include <platform/application.h>
 #include <platform/errors.h>
 #include <platform/platformtesting.h>
-#include <platform/sidethread.h>
 
 #include <QAbstractEventDispatcher>
-#include <QBuffer>
-#include <QImageReader>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 #include <limits>
-#include <system_error>
 #include <utility>
 
 namespace {
@@ -51,26 +47,6 @@ ErrorReporter &reporter()
 {
     static ErrorReporter r;
     return r;
-}
-
-// The first image read of a process asks every image-format plugin whether it knows the
-// data, which loads them all; the main window's menu bar reads one for its extension
-// button while it is built. Loading them beside that work takes it off the first frame;
-// on a single processor they are loaded where first needed.
-std::unique_ptr<TSideThread> loadImageReadersAside()
-{
-    if (!TSideThread::SpareProcessor())
-        return nullptr;
-    try {
-        return std::make_unique<TSideThread>([] {
-            QBuffer nothing;
-            nothing.open(QIODevice::ReadOnly);
-            QImageReader(&nothing).format();
-        });
-    } catch (const std::system_error &) {
-        // No thread to spare: they are loaded where first needed.
-        return nullptr;
-    }
 }
 
 QString messageOf(const std::exception &e)
@@ -128,8 +104,6 @@ TApplication::TApplication(int &argc, char **argv)
 {
     if (auto *d = QAbstractEventDispatcher::instance())
         connect(d, &QAbstractEventDispatcher::aboutToBlock, this, &TApplication::aboutToBlock);
-    // Last: the thread's events reach notify(), which writes the members above.
-    m_imageReadersLoad = loadImageReadersAside();
 }
 
 TApplication::~TApplication() = default;

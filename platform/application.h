@@ -9,8 +9,6 @@
 #include <memory>
 #include <vector>
 
-class TSideThread;
-
 // The application object: shows any exception that escapes an event handler in the
 // standard error box and lets the loop go on, and offers a replaceable idle handler
 // that runs at an idle moment: the event queue has run empty, no input or paint is
@@ -58,10 +56,6 @@ private:
     std::atomic<bool> m_woken{true};
     std::atomic<bool> m_busy{false};
     QElapsedTimer m_exposeWait;
-    // Loads the image readers while the first window is built. Its events pass through
-    // notify(), so it starts once every other member is built, and it is declared last
-    // so that it is joined before any of them goes.
-    std::unique_ptr<TSideThread> m_imageReadersLoad;
 };
 
 // Reports an error the way an escaped exception is reported: the standard error box.

@@ -1,6 +1,5 @@
 #include <platform/errors.h>
 #include <platform/picture.h>
-#include <platform/sidethread.h>
 
 #include <QFile>
 #include <QPainter>
@@ -11,7 +10,7 @@
 #include <cstdio>
 #include <functional>
 #include <future>
-#include <system_error>
+#include <mutex>
 #include <utility>
 
 #include <jpeglib.h>
@@ -231,19 +230,48 @@ struct TJPEGImage::AheadWork
     std::shared_future<QImage> result;
 };
 
+namespace {
+
+struct AheadRunnerSlot
+{
+    std::mutex lock;
+    TAheadRunner runner;
+};
+
+AheadRunnerSlot &aheadRunner()
+{
+    static AheadRunnerSlot slot;
+    return slot;
+}
+
+} // namespace
+
+void SetAheadRunner(TAheadRunner runner)
+{
+    AheadRunnerSlot &slot = aheadRunner();
+    const std::lock_guard<std::mutex> hold(slot.lock);
+    slot.runner = std::move(runner);
+}
+
 void TJPEGImage::Prepare(QSize size)
 {
     if (m_failed || size.isEmpty() || m_scaled.size() == size ||
-        (m_ahead.work && m_ahead.size == size) || !TSideThread::SpareProcessor())
+        (m_ahead.work && m_ahead.size == size))
+        return;
+    TAheadRunner runner;
+    {
+        AheadRunnerSlot &slot = aheadRunner();
+        const std::lock_guard<std::mutex> hold(slot.lock);
+        runner = slot.runner;
+    }
+    if (!runner)
         return;
     auto work = std::make_shared<AheadWork>(
         [data = m_data, scale = ScaleFor(size), size] { return decodeScaled(data, scale, size); });
-    try {
+    // Declined (one processor, no thread to spare): the first paint decodes instead.
+    if (std::shared_ptr<void> running = runner([work] { work->Claim(); }))
         // A decode ahead for another size is waited for and dropped.
-        m_ahead = {size, work, std::make_shared<TSideThread>([work] { work->Claim(); })};
-    } catch (const std::system_error &) {
-        // No thread to spare: the first paint decodes instead.
-    }
+        m_ahead = {size, work, std::move(running)};
 }
 
 const QImage &TJPEGImage::Scaled(QSize size)

@@ -5,11 +5,17 @@
 #include <QObject>
 #include <QSize>
 
+#include <functional>
 #include <memory>
 
 class QPainter;
-class TSideThread;
 class QRect;
+
+// Starts work beside the caller and returns a handle that waits for it when its last
+// copy goes, or returns null where the work is better done when it is needed. The
+// program's start-up decides; until it sets one, graphics prepare nothing ahead.
+using TAheadRunner = std::function<std::shared_ptr<void>(std::function<void()> work)>;
+void SetAheadRunner(TAheadRunner runner);
 
 // A drawable image held by a picture.
 class TGraphic
@@ -53,10 +59,10 @@ public:
     QImage Decode(QSize atLeast) const;
     // The decoded picture scaled to size (device pixels), kept until another size is asked.
     const QImage &Scaled(QSize size);
-    // Starts decoding and scaling to size on a side thread, so the work overlaps what
-    // the program does meanwhile; the first Scaled() for that size takes the result, or
-    // does the work itself if the side thread has not begun it yet. Does nothing where
-    // the program may use only one processor.
+    // Starts decoding and scaling to size beside the caller, through the ahead runner,
+    // so the work overlaps what the program does meanwhile; the first Scaled() for that
+    // size takes the result, or does the work itself if the runner has not begun it
+    // yet. Does nothing where the runner declines.
     void Prepare(QSize size) override;
     // The DCT scale numerator (of 8) that Decode uses for a size.
     int ScaleFor(QSize atLeast) const;
@@ -70,13 +76,13 @@ private:
     QImage m_scaled;
     bool m_failed = false;
     // A decode started ahead: its size, the work, done by whichever thread comes to it
-    // first, and the side thread, shared with copies and joined by the last owner.
+    // first, and the runner's handle, shared with copies and waited for by the last owner.
     struct AheadWork;
     struct Ahead
     {
         QSize size;
         std::shared_ptr<AheadWork> work;
-        std::shared_ptr<TSideThread> thread;
+        std::shared_ptr<void> running;
     };
     Ahead m_ahead;
 };

@@ -1,9 +1,10 @@
 // The side threads of the start-up: the image readers loaded beside the application
 // object's construction, the photograph decoded ahead of its first paint. Also the
 // program the thread sanitizer stage of the test command runs.
+#include <app/sidethread.h>
+#include <app/startupthreads.h>
 #include <platform/application.h>
 #include <platform/picture.h>
-#include <platform/sidethread.h>
 
 #include <QFile>
 #include <QTest>
@@ -145,8 +146,9 @@ int main(int argc, char **argv)
 {
     if (argc == 2 && qstrcmp(argv[1], kExitArgument) == 0)
         exitBesideSideThread();
-    // Starts the image readers' load, as the program does.
+    // Starts the image readers' load and lets graphics decode ahead, as the program does.
     TApplication app(argc, argv);
+    const TStartupThreads aside;
     TestStartupThreads tc;
     return QTest::qExec(&tc, argc, argv);
 }

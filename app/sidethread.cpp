@@ -1,4 +1,4 @@
-#include <platform/sidethread.h>
+#include <app/sidethread.h>
 
 #include <algorithm>
 #include <cstdlib>
