@@ -14,6 +14,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <thread>
 
 #include <jpeglib.h>
 
@@ -411,17 +412,35 @@ private slots:
     void decodedAheadGivesThePaintsPicture_data()
     {
         QTest::addColumn<QSize>("prepared");
-        QTest::newRow("ahead for the drawn size") << QSize(400, 400);
-        QTest::newRow("ahead for another size") << QSize(800, 800);
+        QTest::addColumn<bool>("runnerTakesIt");
+        QTest::newRow("ahead for the drawn size") << QSize(400, 400) << true;
+        QTest::newRow("ahead for another size") << QSize(800, 800) << true;
+        QTest::newRow("the runner declines") << QSize(400, 400) << false;
     }
     void decodedAheadGivesThePaintsPicture()
     {
         QFETCH(QSize, prepared);
+        QFETCH(bool, runnerTakesIt);
+        // A runner that starts the work on a thread of its own, joined by the last handle.
+        int started = 0;
+        SetAheadRunner([&](std::function<void()> work) -> std::shared_ptr<void> {
+            ++started;
+            if (!runnerTakesIt)
+                return nullptr;
+            auto *thread = new std::thread(std::move(work));
+            return std::shared_ptr<std::thread>(thread, [](std::thread *t) {
+                t->join();
+                delete t;
+            });
+        });
         const QByteArray data = photo();
         TJPEGImage ahead(data);
         ahead.Prepare(prepared);
+        ahead.Prepare(prepared); // already under way, or declined again
         const QImage expected = TJPEGImage(data).Scaled(QSize(400, 400));
         QCOMPARE(ahead.Scaled(QSize(400, 400)), expected);
+        SetAheadRunner(nullptr);
+        QCOMPARE(started, runnerTakesIt ? 1 : 2);
     }
 
     void damagedPhotograph_data()
