@@ -4,160 +4,37 @@
 #include <QFile>
 #include <QPainter>
 
-#include <algorithm>
 #include <atomic>
-#include <csetjmp>
-#include <cstdio>
 #include <functional>
 #include <future>
 #include <mutex>
 #include <utility>
 
-#include <jpeglib.h>
-
 namespace {
 
-struct ErrorManager
+[[noreturn]] void throwJpegError(const QString &message)
 {
-    jpeg_error_mgr pub;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-};
-
-extern "C" void onJpegError(j_common_ptr cinfo)
-{
-    auto *err = reinterpret_cast<ErrorManager *>(cinfo->err);
-    (*cinfo->err->format_message)(cinfo, err->message);
-    std::longjmp(err->jump, 1);
+    throw EPlatformError(QStringLiteral("JPEG error: %1").arg(message));
 }
 
-extern "C" void onJpegMessage(j_common_ptr) {}
-
-// A damaged header can claim billions of pixels, and a progressive picture is held whole
-// while it is read: a claim above this size is refused before anything is allocated.
-constexpr quint64 kMaxPixels = 8192 * 8192;
-
-struct Header
+// Decodes and resamples to size, or throws. Touches nothing but its arguments, so it
+// may run on a worker thread.
+QImage decodeScaled(const TJpegDecoder &decoder, QSize size)
 {
-    int width = 0;
-    int height = 0;
-    int components = 0;
-    bool progressive = false;
-};
-
-int scaledBlockSize(const jpeg_component_info &c)
-{
-#if JPEG_LIB_VERSION >= 70
-    return std::max(c.DCT_h_scaled_size, c.DCT_v_scaled_size);
-#else
-    return c.DCT_scaled_size;
-#endif
-}
-
-// Whether every coefficient that the scaled inverse DCT of each component reads has
-// arrived in full. Most n-point inverse DCTs read the n x n corner of a block, which ends
-// at the zig-zag position below; libjpeg-turbo's 2- and 4-point ones read the whole block.
-bool hasCoefficientsForOutput(const jpeg_decompress_struct &cinfo)
-{
-    static constexpr int kLastRead[] = {0, 0, 63, 12, 63, 39, 51, 59, 63};
-    if (!cinfo.progressive_mode || !cinfo.coef_bits)
-        return false;
-    for (int c = 0; c < cinfo.num_components; ++c) {
-        const int n = scaledBlockSize(cinfo.comp_info[c]);
-        const int last = n >= 1 && n <= 8 ? kLastRead[n] : 63;
-        // -1: nothing yet; above 0: low bits still to come in a refinement scan.
-        for (int k = 0; k <= last; ++k)
-            if (cinfo.coef_bits[c][k] != 0)
-                return false;
-    }
-    return true;
-}
-
-// Reads the header and, unless scaleNum is 0, decodes the pixels at scaleNum/8 straight
-// into 32-bit RGB. Plain C-style steps between setjmp and longjmp: no object with a
-// destructor lives in this frame, so the jump skips nothing that needs cleaning up.
-bool runDecoder(const QByteArray &data, int scaleNum, Header &h, QImage *out, char *message)
-{
-    jpeg_decompress_struct cinfo;
-    ErrorManager err;
-    cinfo.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = onJpegError;
-    err.pub.output_message = onJpegMessage;
-    err.message[0] = 0;
-    if (setjmp(err.jump)) {
-        std::snprintf(message, JMSG_LENGTH_MAX, "%s", err.message);
-        jpeg_destroy_decompress(&cinfo);
-        return false;
-    }
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char *>(data.constData()),
-                 static_cast<unsigned long>(data.size()));
-    jpeg_read_header(&cinfo, TRUE);
-    if (quint64(cinfo.image_width) * cinfo.image_height > kMaxPixels) {
-        std::snprintf(message, JMSG_LENGTH_MAX, "Image too large (%u x %u pixels)",
-                      cinfo.image_width, cinfo.image_height);
-        jpeg_destroy_decompress(&cinfo);
-        return false;
-    }
-    h.width = int(cinfo.image_width);
-    h.height = int(cinfo.image_height);
-    h.components = cinfo.num_components;
-    h.progressive = jpeg_has_multiple_scans(&cinfo);
-    if (scaleNum == 0) {
-        jpeg_destroy_decompress(&cinfo);
-        return true;
-    }
-    cinfo.scale_num = static_cast<unsigned>(scaleNum);
-    cinfo.scale_denom = 8;
-    // libjpeg-turbo writes the 32-bit pixel layout that QImage::Format_RGB32 uses.
-    cinfo.out_color_space = JCS_EXT_BGRX;
-    // A photograph in several scans is read scan by scan, and only until the coefficients
-    // the scaled output needs have arrived: a progressive file's later scans, which hold
-    // the fine detail only a larger size shows, are then never decoded.
-    cinfo.buffered_image = jpeg_has_multiple_scans(&cinfo);
-    jpeg_start_decompress(&cinfo);
-    if (cinfo.buffered_image) {
-        int status = 0;
-        do {
-            status = jpeg_consume_input(&cinfo);
-        } while (status != JPEG_REACHED_EOI && status != JPEG_SUSPENDED &&
-                 !(status == JPEG_SCAN_COMPLETED && hasCoefficientsForOutput(cinfo)));
-        jpeg_start_output(&cinfo, cinfo.input_scan_number);
-    }
-    QImage &img = *out;
-    img = QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB32);
-    if (img.isNull()) {
-        std::snprintf(message, JMSG_LENGTH_MAX, "%s", "Out of memory");
-        jpeg_destroy_decompress(&cinfo);
-        return false;
-    }
-    while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = img.scanLine(int(cinfo.output_scanline));
-        jpeg_read_scanlines(&cinfo, &row, 1);
-    }
-    if (cinfo.buffered_image)
-        jpeg_finish_output(&cinfo); // the rest of the input stays unread
-    else
-        jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
-    return true;
+    QString error;
+    QImage img = decoder.DecodeScaled(size, &error);
+    if (img.isNull())
+        throwJpegError(error);
+    return img;
 }
 
 } // namespace
 
 TJPEGImage::TJPEGImage(const QByteArray &data)
-    : m_data(data)
+    : m_decoder(data)
 {
-    Header h;
-    char message[JMSG_LENGTH_MAX] = {};
-    if (data.isEmpty() || !runDecoder(data, 0, h, nullptr, message))
-        throw EPlatformError(
-            QStringLiteral("JPEG error: %1")
-                .arg(message[0] ? QString::fromLatin1(message) : QStringLiteral("no image data")));
-    m_width = h.width;
-    m_height = h.height;
-    m_components = h.components;
-    m_progressive = h.progressive;
+    if (!m_decoder.IsValid())
+        throwJpegError(m_decoder.Error());
 }
 
 std::unique_ptr<TGraphic> TJPEGImage::Clone() const
@@ -166,49 +43,18 @@ std::unique_ptr<TGraphic> TJPEGImage::Clone() const
     return copy;
 }
 
-int TJPEGImage::ScaleFor(QSize atLeast) const
-{
-    for (int n = 1; n < 8; ++n) {
-        // libjpeg rounds the scaled size up.
-        const int w = (m_width * n + 7) / 8;
-        const int h = (m_height * n + 7) / 8;
-        if (w >= atLeast.width() && h >= atLeast.height())
-            return n;
-    }
-    return 8;
-}
-
 QSize DevicePixels(const QRect &dest, qreal devicePixelRatio)
 {
     return dest.size() * devicePixelRatio;
 }
 
-namespace {
-
-QImage decodeAt(const QByteArray &data, int scaleNum)
-{
-    QImage img;
-    Header h;
-    char message[JMSG_LENGTH_MAX] = {};
-    if (!runDecoder(data, scaleNum, h, &img, message))
-        throw EPlatformError(QStringLiteral("JPEG error: %1").arg(QString::fromLatin1(message)));
-    return img;
-}
-
-// Decodes at scaleNum/8 and resamples to size. Touches nothing but its arguments, so it
-// may run on a worker thread.
-QImage decodeScaled(const QByteArray &data, int scaleNum, QSize size)
-{
-    const QImage full = decodeAt(data, scaleNum);
-    return full.size() == size ? full
-                               : full.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
-
-} // namespace
-
 QImage TJPEGImage::Decode(QSize atLeast) const
 {
-    return decodeAt(m_data, ScaleFor(atLeast));
+    QString error;
+    QImage img = m_decoder.Decode(atLeast, &error);
+    if (img.isNull())
+        throwJpegError(error);
+    return img;
 }
 
 struct TJPEGImage::AheadWork
@@ -267,7 +113,7 @@ void TJPEGImage::Prepare(QSize size)
     if (!runner)
         return;
     auto work = std::make_shared<AheadWork>(
-        [data = m_data, scale = ScaleFor(size), size] { return decodeScaled(data, scale, size); });
+        [decoder = m_decoder, size] { return decodeScaled(decoder, size); });
     // Declined (one processor, no thread to spare): the first paint decodes instead.
     if (std::shared_ptr<void> running = runner([work] { work->Claim(); }))
         // A decode ahead for another size is waited for and dropped.
@@ -289,7 +135,7 @@ const QImage &TJPEGImage::Scaled(QSize size)
                 ahead.work->Claim();
                 m_scaled = ahead.work->result.get();
             } else {
-                m_scaled = decodeScaled(m_data, ScaleFor(size), size);
+                m_scaled = decodeScaled(m_decoder, size);
             }
         } catch (...) {
             // Report a damaged picture once; afterwards it simply draws nothing.

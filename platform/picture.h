@@ -1,5 +1,7 @@
 #pragma once
 
+#include <platform/jpegdecoder.h>
+
 #include <QByteArray>
 #include <QImage>
 #include <QObject>
@@ -46,13 +48,13 @@ public:
     // Reads the header; throws EPlatformError for data that is not a readable JPEG.
     explicit TJPEGImage(const QByteArray &data);
 
-    int Width() const override { return m_width; }
-    int Height() const override { return m_height; }
+    int Width() const override { return m_decoder.Width(); }
+    int Height() const override { return m_decoder.Height(); }
     void Draw(QPainter &painter, const QRect &dest) override;
     std::unique_ptr<TGraphic> Clone() const override;
 
-    bool Progressive() const { return m_progressive; }
-    int Components() const { return m_components; }
+    bool Progressive() const { return m_decoder.Progressive(); }
+    int Components() const { return m_decoder.Components(); }
 
     // Decodes at the smallest scale n/8 whose result is at least the given size, straight
     // into 32-bit RGB. Throws EPlatformError on damaged data.
@@ -65,14 +67,10 @@ public:
     // yet. Does nothing where the runner declines.
     void Prepare(QSize size) override;
     // The DCT scale numerator (of 8) that Decode uses for a size.
-    int ScaleFor(QSize atLeast) const;
+    int ScaleFor(QSize atLeast) const { return m_decoder.ScaleFor(atLeast); }
 
 private:
-    QByteArray m_data;
-    int m_width = 0;
-    int m_height = 0;
-    int m_components = 0;
-    bool m_progressive = false;
+    TJpegDecoder m_decoder;
     QImage m_scaled;
     bool m_failed = false;
     // A decode started ahead: its size, the work, done by whichever thread comes to it
