@@ -10,11 +10,13 @@ scripts/install-deps.sh --tests
 jobs=$(nproc)
 
 # Unity builds compile each library's sources together. ccache keys its entries by paths
-# relative to the checkout, so a fresh clone anywhere reuses what an earlier build made.
+# relative to the checkout, so a fresh clone anywhere reuses what an earlier build made;
+# the tests' precompiled header is keyed by its contents, not by its file's time.
 common=(-G Ninja -DCMAKE_UNITY_BUILD=ON)
 if command -v ccache >/dev/null; then
     common+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
     export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
+    export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 fi
 
 SECONDS=0
