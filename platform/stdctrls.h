@@ -12,11 +12,8 @@
 class TLabel : public QLabel
 {
     Q_OBJECT
-    Q_PROPERTY(int Tag READ tag WRITE setTag)
 public:
     explicit TLabel(QWidget *parent = nullptr);
-    int tag() const { return m_tag; }
-    void setTag(int t) { m_tag = t; }
     QString Caption() const { return text(); }
     void SetCaption(const QString &c);
     // With AutoSize the label takes its caption's size in its font, keeping its place. A
@@ -32,7 +29,6 @@ private:
     void StayBeneath();
     void FitCaption();
 
-    int m_tag = 0;
     bool m_autoSize = false;
 };
 
@@ -41,11 +37,8 @@ private:
 class TEdit : public QLineEdit
 {
     Q_OBJECT
-    Q_PROPERTY(int Tag READ tag WRITE setTag)
 public:
     explicit TEdit(QWidget *parent = nullptr);
-    int tag() const { return m_tag; }
-    void setTag(int t) { m_tag = t; }
 
     TColor Color() const { return m_color; }
     void SetColor(TColor c);
@@ -57,7 +50,6 @@ private:
     void applyColor(TColor c);
     TColor m_color = clWindow;
     int m_selStart = 0;
-    int m_tag = 0;
 };
 
 // A drop-down list, editable (csDropDown) or a fixed choice (csDropDownList). changed()
@@ -66,13 +58,10 @@ private:
 class TComboBox : public QComboBox
 {
     Q_OBJECT
-    Q_PROPERTY(int Tag READ tag WRITE setTag)
 public:
     enum TComboBoxStyle { csDropDown, csDropDownList };
 
     explicit TComboBox(QWidget *parent = nullptr, TComboBoxStyle style = csDropDown);
-    int tag() const { return m_tag; }
-    void setTag(int t) { m_tag = t; }
 
     int ItemIndex() const { return currentIndex(); }
     // An index outside the list selects no item.
@@ -87,7 +76,6 @@ signals:
 private:
     void currentTextChanged(const QString &text);
     bool m_inCode = false;
-    int m_tag = 0;
 };
 
 // A check box; stateChanged() reports every change of its state, by the user or in code.

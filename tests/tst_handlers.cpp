@@ -500,8 +500,8 @@ private slots:
             f.FilterCheckClick(check);
             QVERIFY2(unchanged(), qPrintable(QStringLiteral("check box tag %1").arg(tag)));
         }
-        // Senders with pair 3's tag: an edit, and a check box of a derived class.
-        f.ui().BaseEdit->setTag(3);
+        // Senders of another class (an edit), and check boxes of a derived class with
+        // pair 3's tag.
         f.FilterCheckClick(f.ui().BaseEdit);
         f.TwoJumperClick(f.ui().BaseEdit);
         TMyCheckBox derived;
