@@ -54,7 +54,7 @@ bool TRegistry::OpenKey(const QString &key, bool canCreate)
 
 void TRegistry::CloseKey()
 {
-    d->key.reset();
+    d->close();
 }
 
 int TRegistry::ReadInteger(const QString &name)

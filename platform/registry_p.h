@@ -27,6 +27,7 @@ struct TRegistry::Private
 
     // Opens path below root, for reading only; false when it cannot be opened.
     bool open(Win::RootKey root, const QString &path, quint32 access);
+    void close();
     // Null when no key is open or the value is missing.
     std::optional<Value> value(const QString &name, qint64 limit) const;
 

@@ -70,6 +70,11 @@ bool TRegistry::Private::open(Win::RootKey root, const QString &path, quint32 ac
     return true;
 }
 
+void TRegistry::Private::close()
+{
+    key.reset();
+}
+
 std::optional<TRegistry::Private::Value> TRegistry::Private::value(const QString &name,
                                                                    qint64 limit) const
 {
