@@ -1,6 +1,6 @@
 #include <app/cardsettings.h>
+#include <formats/hexdigit.h>
 #include <hostcheck/hostcheck.h>
-#include <platform/hexdigit.h>
 
 #include <QStringList>
 

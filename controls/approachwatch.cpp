@@ -73,7 +73,7 @@ void TApproachWatch::NotePointer(QPoint global, bool entered)
 TApproachWatch *TApproachWatch::Begin(QWidget *popup)
 {
     Track &t = track();
-    const QPoint leave = GetCursorPos();
+    const QPoint leave = Win::GetCursorPos();
     const std::optional<QPoint> heading = HeadingFrom(leave, t.clock.elapsed());
     // The track serves one leave.
     t.count = 0;
@@ -124,7 +124,7 @@ void TApproachWatch::Sample()
         Cancel();
         return;
     }
-    Finish(m_approach.Move(QPointF(GetCursorPos()), track().clock.elapsed()));
+    Finish(m_approach.Move(QPointF(Win::GetCursorPos()), track().clock.elapsed()));
 }
 
 bool TApproachWatch::Travelling()

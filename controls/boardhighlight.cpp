@@ -234,7 +234,7 @@ bool TBoardHighlight::event(QEvent *e)
     // Qt's own enter carries the place; an enter sent as a plain event does not.
     if (e->type() == QEvent::Enter) {
         const auto *enter = dynamic_cast<QEnterEvent *>(e);
-        TApproachWatch::NotePointer(enter ? enter->globalPosition().toPoint() : GetCursorPos(),
+        TApproachWatch::NotePointer(enter ? enter->globalPosition().toPoint() : Win::GetCursorPos(),
                                     true);
     }
     return QWidget::event(e);

@@ -43,7 +43,7 @@ template <typename F> void THighlightGroup::ForEachMember(F f) const
 
 void THighlightGroup::Forward(int msg) const
 {
-    ForEachMember([msg](TBoardHighlight *h) { SendMessage(h, msg, 1, 0); });
+    ForEachMember([msg](TBoardHighlight *h) { Win::SendMessage(h, msg, 1, 0); });
 }
 
 void THighlightGroup::PinAndFocus() const

@@ -79,7 +79,7 @@ void TBoardHighlight::CMMouseLeave(TMessage &Message)
         // Moving from the circle into its popup keeps the popup until the cursor leaves
         // it, also when the popup lies a way off and the pointer is travelling to it;
         // moving anywhere else closes it.
-        if (m_popup->frameGeometry().contains(GetCursorPos()))
+        if (m_popup->frameGeometry().contains(Win::GetCursorPos()))
             PinByPointer();
         else if (TApproachWatch *watch = TApproachWatch::Begin(m_popup)) {
             connect(watch, &TApproachWatch::arrived, this, &TBoardHighlight::PinByPointer);
@@ -259,11 +259,11 @@ void TBoardHighlight::MenuItemClick(QObject *Sender)
         return;
     }
     QPointer<TBoardHighlight> self(this);
-    SendMessage(this, CM_MOUSEENTER, 0, 0);
+    Win::SendMessage(this, CM_MOUSEENTER, 0, 0);
     if (self)
         Pin();
     if (self)
-        SendMessage(this, CM_MOUSELEAVE, 0, 0);
+        Win::SendMessage(this, CM_MOUSELEAVE, 0, 0);
 }
 
 void TBoardHighlight::PreviousClick()

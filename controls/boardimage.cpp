@@ -184,11 +184,11 @@ void TBoardImage::SetupStart(TMessage &msg)
     QPointer<TBoardHighlight> h = m_first;
     if (!h)
         return;
-    SendMessage(h, CM_MOUSEENTER, msg.WParam, msg.LParam);
+    Win::SendMessage(h, CM_MOUSEENTER, msg.WParam, msg.LParam);
     if (h)
         h->Click();
     if (h)
-        SendMessage(h, CM_MOUSELEAVE, msg.WParam, msg.LParam);
+        Win::SendMessage(h, CM_MOUSELEAVE, msg.WParam, msg.LParam);
 }
 
 void TBoardImage::paintEvent(QPaintEvent *)

@@ -223,7 +223,7 @@ void TPopupForm::WMActivate(bool active)
 void TPopupForm::CMMouseLeave()
 {
     // Leaving the window's own surface for one of its controls is no leave at all.
-    if (frameGeometry().contains(GetCursorPos()))
+    if (frameGeometry().contains(Win::GetCursorPos()))
         return;
     if (m_closeOnLeave)
         Close();

@@ -1,7 +1,7 @@
 // Registry export files come from outside the program: parsing one must never
 // crash, hang or read past a buffer, whatever it holds.
 
-#include <platform/hivefile.h>
+#include <formats/hivefile.h>
 
 #include <cstddef>
 #include <cstdint>

@@ -11,7 +11,7 @@ std::optional<QPoint> &cursorOverride()
 }
 } // namespace
 
-QPoint GetCursorPos()
+QPoint Win::GetCursorPos()
 {
     if (cursorOverride())
         return *cursorOverride();

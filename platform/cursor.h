@@ -2,5 +2,9 @@
 
 #include <QPoint>
 
+namespace Win {
+
 // The cursor position in screen coordinates.
 QPoint GetCursorPos();
+
+} // namespace Win

@@ -15,7 +15,7 @@ TMessage *MessageOf(QEvent *e)
     return e && e->type() == TMessage::EventType() ? static_cast<TMessage *>(e) : nullptr;
 }
 
-qintptr SendMessage(QObject *target, int msg, quintptr wParam, qintptr lParam)
+qintptr Win::SendMessage(QObject *target, int msg, quintptr wParam, qintptr lParam)
 {
     if (!target)
         return 0;

@@ -36,5 +36,9 @@ public:
 // The message that an event carries, or null for any other event.
 TMessage *MessageOf(QEvent *e);
 
+namespace Win {
+
 // Delivers the message at once (never queued) and returns its result.
 qintptr SendMessage(QObject *target, int msg, quintptr wParam = 0, qintptr lParam = 0);
+
+} // namespace Win

@@ -37,7 +37,7 @@ void TPointerCrossing::Enter()
 
 void TPointerCrossing::Leave()
 {
-    if (m_widget->isVisible() && m_over(GetCursorPos())) {
+    if (m_widget->isVisible() && m_over(Win::GetCursorPos())) {
         m_follow.start();
         return;
     }
@@ -53,7 +53,7 @@ void TPointerCrossing::Follow()
         m_inside = false;
         return;
     }
-    if (m_over(GetCursorPos()))
+    if (m_over(Win::GetCursorPos()))
         return;
     m_follow.stop();
     m_inside = false;

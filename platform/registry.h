@@ -1,16 +1,20 @@
 #pragma once
 
+// The registry's own names below are macros in the system's headers on Windows; a file
+// that needs both includes this header first.
+#if defined(HKEY_LOCAL_MACHINE) || defined(KEY_READ)
+#error "include <platform/registry.h> before the system's headers"
+#endif
+
 #include <QString>
 #include <QtGlobal>
 
 #include <memory>
 
-#ifdef _WIN32
-// On Windows the root keys and access rights are the system's own names.
-#include <qt_windows.h>
-using RootKey = HKEY;
-#else
-enum RootKey {
+namespace Win {
+
+// The registry's roots. The Windows back end maps them onto the system's handles.
+enum RootKey : quint32 {
     HKEY_CLASSES_ROOT,
     HKEY_CURRENT_USER,
     HKEY_LOCAL_MACHINE,
@@ -27,7 +31,8 @@ constexpr quint32 KEY_NOTIFY = 0x0010;
 constexpr quint32 KEY_READ = 0x20019;
 constexpr quint32 KEY_WRITE = 0x20006;
 constexpr quint32 KEY_ALL_ACCESS = 0xF003F;
-#endif
+
+} // namespace Win
 
 // Read-only access to one registry key at a time. On Windows it reads the
 // real registry; elsewhere a hive file in the registry editor's export format
@@ -41,8 +46,8 @@ public:
     Q_DISABLE_COPY_MOVE(TRegistry)
 
     // The root that OpenKey works under; HKEY_CURRENT_USER until set.
-    void setRootKey(RootKey root);
-    RootKey rootKey() const { return m_root; }
+    void setRootKey(Win::RootKey root);
+    Win::RootKey rootKey() const { return m_root; }
     quint32 access() const { return m_access; }
 
     // Opens `key` below the root, closing any key open before. Never creates
@@ -67,5 +72,5 @@ private:
     struct Private;
     std::unique_ptr<Private> d;
     quint32 m_access;
-    RootKey m_root;
+    Win::RootKey m_root;
 };

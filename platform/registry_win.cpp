@@ -1,147 +1,104 @@
-#ifdef _WIN32
+#include <platform/registry_p.h>
 
-#include <platform/registry.h>
+#include <formats/hivefile.h>
 
-#include <platform/errors.h>
-#include <platform/hivepath.h>
-
-#include <cstring>
-#include <vector>
+#include <algorithm>
+#include <iterator>
 
 // Windows: the real registry, opened for reading only.
 
 namespace {
 
-QString &hivePathStorage()
-{
-    static QString path = QStringLiteral("/etc/card-setup/hklm.reg");
-    return path;
-}
+// Our numbers for the roots and rights, taken before the system's headers turn the same
+// names into macros.
+constexpr quint32 kRootCount = Win::HKEY_CURRENT_CONFIG + 1;
+constexpr quint32 kRights[] = {
+    Win::KEY_QUERY_VALUE, Win::KEY_SET_VALUE, Win::KEY_CREATE_SUB_KEY, Win::KEY_ENUMERATE_SUB_KEYS,
+    Win::KEY_NOTIFY,      Win::KEY_READ,      Win::KEY_WRITE,          Win::KEY_ALL_ACCESS};
+
+} // namespace
+
+// The one file that sees the system's headers.
+#include <qt_windows.h>
+
+static_assert(kRights[0] == quint32(KEY_QUERY_VALUE) && kRights[1] == quint32(KEY_SET_VALUE) &&
+                  kRights[2] == quint32(KEY_CREATE_SUB_KEY) &&
+                  kRights[3] == quint32(KEY_ENUMERATE_SUB_KEYS) &&
+                  kRights[4] == quint32(KEY_NOTIFY) && kRights[5] == quint32(KEY_READ) &&
+                  kRights[6] == quint32(KEY_WRITE) && kRights[7] == quint32(KEY_ALL_ACCESS),
+              "access rights differ from the system's");
+static_assert(HiveString == REG_SZ && HiveExpandString == REG_EXPAND_SZ && HiveDword == REG_DWORD,
+              "value types differ from the system's");
+
+namespace {
+
+// The system's roots, in the order of Win::RootKey.
+const HKEY kRoots[] = {HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_USERS,
+                       HKEY_CURRENT_CONFIG};
+static_assert(std::size(kRoots) == kRootCount, "one system root for each of ours");
 
 const wchar_t *wide(const QString &text)
 {
     return reinterpret_cast<const wchar_t *>(text.utf16());
 }
 
-[[noreturn]] void throwInvalidType(const QString &name)
-{
-    throw ERegistryException(QStringLiteral("Invalid data type for '%1'").arg(name));
-}
-
 } // namespace
 
-struct TRegistry::Private
+struct TRegistry::Private::Key
 {
-    HKEY key = nullptr;
+    explicit Key(HKEY h)
+        : handle(h)
+    {}
+    ~Key() { RegCloseKey(handle); }
+    Q_DISABLE_COPY_MOVE(Key)
+
+    HKEY handle;
 };
 
-TRegistry::TRegistry(quint32 access)
-    : d(std::make_unique<Private>())
-    , m_access(access)
-    , m_root(HKEY_CURRENT_USER)
-{}
+TRegistry::Private::Private() = default;
+TRegistry::Private::~Private() = default;
 
-TRegistry::~TRegistry()
+bool TRegistry::Private::open(Win::RootKey root, const QString &path, quint32 access)
 {
-    CloseKey();
-}
-
-void TRegistry::setRootKey(RootKey root)
-{
-    if (root == m_root)
-        return;
-    CloseKey();
-    m_root = root;
-}
-
-bool TRegistry::OpenKey(const QString &key, bool canCreate)
-{
-    // Never RegCreateKeyEx: the program must not leave a key behind.
-    Q_UNUSED(canCreate)
-    CloseKey();
-    QString path = key;
-    while (path.startsWith(u'\\'))
-        path.remove(0, 1);
-    HKEY opened = nullptr;
-    if (RegOpenKeyExW(m_root, wide(path), 0, REGSAM(m_access), &opened) != ERROR_SUCCESS)
+    if (quint32(root) >= kRootCount)
         return false;
-    d->key = opened;
+    // Never RegCreateKeyEx: the program must not leave a key behind.
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(kRoots[root], wide(path), 0, REGSAM(access), &opened) != ERROR_SUCCESS)
+        return false;
+    key = std::make_unique<Key>(opened);
     return true;
 }
 
-void TRegistry::CloseKey()
+void TRegistry::Private::close()
 {
-    if (d->key) {
-        RegCloseKey(d->key);
-        d->key = nullptr;
-    }
+    key.reset();
 }
 
-int TRegistry::ReadInteger(const QString &name)
+std::optional<TRegistry::Private::Value> TRegistry::Private::value(const QString &name,
+                                                                   qint64 limit) const
 {
-    DWORD type = REG_NONE;
-    DWORD value = 0;
-    DWORD size = sizeof(value);
-    const LONG result = d->key ? RegQueryValueExW(d->key, wide(name), nullptr, &type,
-                                                  reinterpret_cast<LPBYTE>(&value), &size)
-                               : ERROR_INVALID_HANDLE;
-    // A longer value reports ERROR_MORE_DATA but still tells its type.
-    if (result == ERROR_MORE_DATA)
-        throwInvalidType(name);
-    if (result != ERROR_SUCCESS)
-        throw ERegistryException(QStringLiteral("Failed to get data for '%1'").arg(name));
-    if (type != REG_DWORD || size != sizeof(value))
-        throwInvalidType(name);
-    return int(value);
-}
-
-int TRegistry::ReadBinaryData(const QString &name, void *buffer, int bufSize)
-{
-    return ReadBinaryPrefix(name, buffer, bufSize, bufSize);
-}
-
-int TRegistry::ReadBinaryPrefix(const QString &name, void *buffer, int bufSize, qint64 allowedSize)
-{
-    if (!d->key)
-        return 0;
+    if (!key)
+        return std::nullopt;
     DWORD type = REG_NONE;
     DWORD size = 0;
-    if (RegQueryValueExW(d->key, wide(name), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
-        return 0;
-    if (type == REG_SZ || type == REG_EXPAND_SZ || type == REG_DWORD ||
-        qint64(size) > qMax<qint64>(allowedSize, 0))
-        throwInvalidType(name);
-    if (size == 0 || bufSize <= 0)
-        return 0;
-    // The registry copies a value only whole; the measured size is within allowedSize.
-    std::vector<BYTE> whole(size);
+    if (RegQueryValueExW(key->handle, wide(name), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    Value v{quint32(type), qint64(size), QByteArray()};
+    if (v.size > limit || size == 0)
+        return v;
+    // The registry copies a value only whole; the measured size is within the limit.
+    v.data.resize(qsizetype(size));
     DWORD got = size;
-    const LONG result = RegQueryValueExW(d->key, wide(name), nullptr, &type, whole.data(), &got);
-    // The value may have grown since it was measured.
+    const LONG result = RegQueryValueExW(key->handle, wide(name), nullptr, &type,
+                                         reinterpret_cast<LPBYTE>(v.data.data()), &got);
+    // The value grew since it was measured: it counts as too long for what was asked.
     if (result == ERROR_MORE_DATA)
-        throwInvalidType(name);
+        return Value{quint32(type), std::max<qint64>(got, limit + 1), QByteArray()};
     if (result != ERROR_SUCCESS)
-        return 0;
-    const int copied = int(qMin<DWORD>(got, DWORD(bufSize)));
-    std::memcpy(buffer, whole.data(), size_t(copied));
-    return copied;
+        return std::nullopt;
+    v.type = quint32(type);
+    v.size = qint64(got);
+    v.data.truncate(qsizetype(got));
+    return v;
 }
-
-bool TRegistry::ValueExists(const QString &name)
-{
-    return d->key && RegQueryValueExW(d->key, wide(name), nullptr, nullptr, nullptr, nullptr) ==
-                         ERROR_SUCCESS;
-}
-
-// Not read here; kept so that tests build the same everywhere.
-void SetHivePath(const QString &path)
-{
-    hivePathStorage() = path;
-}
-
-QString HivePath()
-{
-    return hivePathStorage();
-}
-
-#endif // _WIN32

@@ -9,8 +9,8 @@ const QString DriverParametersKey = QStringLiteral("Software\\CARDSCAN\\QBUSDRV\
 void ReadPCIRecords(TPCIRecordTable &table)
 {
     table = TPCIRecordTable();
-    TRegistry reg(KEY_QUERY_VALUE);
-    reg.setRootKey(HKEY_LOCAL_MACHINE);
+    TRegistry reg(Win::KEY_QUERY_VALUE);
+    reg.setRootKey(Win::HKEY_LOCAL_MACHINE);
     // A key that cannot be opened simply makes every read below fail.
     reg.OpenKey(DriverParametersKey, true);
     try {

@@ -1,9 +1,10 @@
 #include <supporter/helpform.h>
 
+#include <formats/rtfreader.h>
 #include <platform/anchors.h>
+#include <platform/fonts.h>
 #include <platform/messages.h>
 #include <platform/rounding.h>
-#include <platform/rtfreader.h>
 #include <platform/tcolor.h>
 #include <supporter/formparts.h>
 
@@ -43,7 +44,7 @@ THelpForm::THelpForm(QWidget *owner, const THelpTexts &texts, int screenHeight)
     QPalette pal = HelpRich->palette();
     pal.setColor(QPalette::Base, toQColor(HelpBackground));
     HelpRich->setPalette(pal);
-    rtf::load(HelpRich->document(), HelpDocument(texts));
+    rtf::load(HelpRich->document(), HelpDocument(texts), InstalledFamily);
 
     // Both buttons answer Escape; the first in tab order, Close, takes it.
     CloseButton = NewCancelButton(area, QStringLiteral("CloseButton"), QStringLiteral("Close"),
@@ -105,7 +106,7 @@ void THelpForm::StartButtonClick(QObject *)
     for (QObject *child : mainForm->client()->children()) {
         auto *w = qobject_cast<QWidget *>(child);
         if (w && !w->isWindow() && w->inherits("TBoardImage")) {
-            SendMessage(w, WM_SETUP_START, 0, 0);
+            Win::SendMessage(w, WM_SETUP_START, 0, 0);
             return;
         }
     }

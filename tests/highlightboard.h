@@ -105,12 +105,12 @@ inline QPoint Inside(const TPopupForm *popup)
 
 inline void Enter(TBoardHighlight *h)
 {
-    SendMessage(h, CM_MOUSEENTER, 0, 0);
+    Win::SendMessage(h, CM_MOUSEENTER, 0, 0);
 }
 inline void Leave(TBoardHighlight *h, QPoint cursor)
 {
     SetCursorPosOverride(cursor);
-    SendMessage(h, CM_MOUSELEAVE, 0, 0);
+    Win::SendMessage(h, CM_MOUSELEAVE, 0, 0);
 }
 // The circle's activation handler, a private slot, called as the popup's activation
 // signal calls it.

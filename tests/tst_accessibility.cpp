@@ -86,7 +86,7 @@ private:
     }
     TPopupForm *openPinned(TBoardHighlight *h)
     {
-        SendMessage(h, CM_MOUSEENTER);
+        Win::SendMessage(h, CM_MOUSEENTER);
         h->Click();
         TPopupForm *popup = h->Popup() ? h->Popup() : nullptr;
         for (TBoardHighlight *l : THighlightGroup(h).Members())

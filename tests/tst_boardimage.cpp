@@ -362,7 +362,7 @@ private slots:
     void setupStartWithoutFirstDoesNothing()
     {
         TBoardImage img;
-        QCOMPARE(SendMessage(&img, WM_SETUP_START), qintptr(0));
+        QCOMPARE(Win::SendMessage(&img, WM_SETUP_START), qintptr(0));
         QVERIFY(m_errors.isEmpty());
     }
 

@@ -441,8 +441,8 @@ void TestHelpWindow::startRestoresMinimisedMainWindow()
     form->ui().SetSup->BuildWindows();
     THelpForm *help = form->ui().SetSup->HelpForm();
     TBoardHighlight *first = form->ui().BaseHighlight;
-    SendMessage(first, CM_MOUSEENTER);
-    SendMessage(first, CM_MOUSELEAVE);
+    Win::SendMessage(first, CM_MOUSEENTER);
+    Win::SendMessage(first, CM_MOUSELEAVE);
     QVERIFY(first->Popup());
     QTRY_VERIFY(!first->Popup()->isVisible());
 

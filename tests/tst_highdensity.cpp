@@ -74,7 +74,7 @@ void TestHighDensity::ringsAtDevicePixels()
     parent.show();
     QVERIFY(QTest::qWaitForWindowExposed(&parent));
     if (lit) {
-        SendMessage(h, CM_MOUSEENTER);
+        Win::SendMessage(h, CM_MOUSEENTER);
         QVERIFY(h->Lit());
     }
 

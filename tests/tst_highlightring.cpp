@@ -490,7 +490,7 @@ private slots:
             QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
             QCoreApplication::sendEvent(&h, &enter);
         } else if (how == 1) {
-            SendMessage(&h, CM_MOUSEENTER, 1, 0);
+            Win::SendMessage(&h, CM_MOUSEENTER, 1, 0);
         } else {
             QEvent bare{QEvent::Type(CM_MOUSEENTER)};
             QCoreApplication::sendEvent(&h, &bare);
@@ -520,7 +520,7 @@ private slots:
         board.grab();
         QVERIFY(h->Prepared());
         if (lit)
-            SendMessage(h, CM_MOUSEENTER, 1, 0);
+            Win::SendMessage(h, CM_MOUSEENTER, 1, 0);
         if (active)
             QVERIFY(SetPopupActive(h, true, false));
         const QImage &expected = ring == Dim   ? h->DimRing()
@@ -585,8 +585,8 @@ private slots:
 
         // Second column lit, third column lit with its popup active.
         for (int row = 0; row < 3; ++row) {
-            SendMessage(circles[row * 3 + 1], CM_MOUSEENTER, 1, 0);
-            SendMessage(circles[row * 3 + 2], CM_MOUSEENTER, 1, 0);
+            Win::SendMessage(circles[row * 3 + 1], CM_MOUSEENTER, 1, 0);
+            Win::SendMessage(circles[row * 3 + 2], CM_MOUSEENTER, 1, 0);
             QVERIFY(SetPopupActive(circles[row * 3 + 2], true, false));
         }
         const QImage shot = host.grab().toImage();

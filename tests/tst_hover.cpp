@@ -299,7 +299,7 @@ private slots:
             board.image->SetFirst(h);
         SetCursorPosOverride(Outside());
 
-        SendMessage(board.image, WM_SETUP_START, 0, 0);
+        Win::SendMessage(board.image, WM_SETUP_START, 0, 0);
 
         if (!withFirst) {
             QCOMPARE(h->Popup(), nullptr);

@@ -49,8 +49,8 @@ private slots:
             auto *h = qobject_cast<TBoardHighlight *>(c);
             if (!h)
                 continue;
-            SendMessage(h, CM_MOUSEENTER);
-            SendMessage(h, CM_MOUSELEAVE);
+            Win::SendMessage(h, CM_MOUSEENTER);
+            Win::SendMessage(h, CM_MOUSELEAVE);
             QVERIFY(!h->Lit());
         }
         for (TMenuItem *item : items) {

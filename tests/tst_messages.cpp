@@ -120,7 +120,7 @@ void TestMessages::keysInPopupControls()
 
     const bool irq = control == QLatin1String("list");
     TBoardHighlight *h = irq ? m_form->ui().IRQHighlight : m_form->ui().BaseHighlight;
-    SendMessage(h, CM_MOUSEENTER);
+    Win::SendMessage(h, CM_MOUSEENTER);
     h->Click();
     TPopupForm *popup = h->Popup();
     QVERIFY(popup);
@@ -167,7 +167,7 @@ void TestMessages::keysInPopupControls()
 void TestMessages::typingStillMovesTheJumpers()
 {
     TBoardHighlight *h = m_form->ui().BaseHighlight;
-    SendMessage(h, CM_MOUSEENTER);
+    Win::SendMessage(h, CM_MOUSEENTER);
     h->Click();
     QTRY_VERIFY(h->Popup()->isActiveWindow());
     QCOMPARE(addressJumpers(*m_form), QStringLiteral("CCCOO"));

@@ -21,7 +21,7 @@ private slots:
         QVERIFY(m_form);
         // Opens every popup, so that each panel has moved out of the main window.
         for (TBoardHighlight *h : m_form->ui().BoardImage1->findChildren<TBoardHighlight *>()) {
-            SendMessage(h, CM_MOUSEENTER);
+            Win::SendMessage(h, CM_MOUSEENTER);
             h->Click();
         }
     }

@@ -144,7 +144,7 @@ private slots:
         for (const CircleSpec &c : kCircles) {
             auto *h = m_form->Component<TBoardHighlight>(QString::fromLatin1(c.name));
             QVERIFY(h);
-            SendMessage(h, CM_MOUSEENTER);
+            Win::SendMessage(h, CM_MOUSEENTER);
             QVERIFY(Shown(PopupOf(h)));
             PopupOf(h)->Close();
         }
@@ -333,7 +333,7 @@ private slots:
             QVERIFY(before);
             before->Popup()->findChild<QPushButton *>(QStringLiteral("NextButton"))->click();
         } else {
-            SendMessage(m_form->ui().BoardImage1, WM_SETUP_START);
+            Win::SendMessage(m_form->ui().BoardImage1, WM_SETUP_START);
         }
         TPopupForm *popup = PopupOf(h);
         QVERIFY(Shown(popup));
@@ -378,7 +378,7 @@ private slots:
         const bool closed = irq;
         m_form->activateWindow();
         QTRY_VERIFY(m_form->isActiveWindow());
-        SendMessage(h, CM_MOUSEENTER);
+        Win::SendMessage(h, CM_MOUSEENTER);
         h->Click();
         TPopupForm *popup = PopupOf(h);
         QTRY_VERIFY(popup->isActiveWindow());
@@ -397,7 +397,7 @@ private slots:
             QCOMPARE(QApplication::focusWidget(), start);
         } else if (entry == QLatin1String("shown again")) {
             popup->Close();
-            SendMessage(h, CM_MOUSEENTER);
+            Win::SendMessage(h, CM_MOUSEENTER);
             h->Click();
         } else if (entry == QLatin1String("previous and next")) {
             popup->findChild<QPushButton *>(QStringLiteral("NextButton"))->click();

@@ -1,5 +1,6 @@
-#include <platform/rtfreader.h>
+#include <formats/rtfreader.h>
 
+#include <QFontInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -360,7 +361,9 @@ void TestRtfReader::helpDocumentLoadsIntoTextDocument()
     const QVector<rtf::Paragraph> paragraphs = rtf::parse(document);
     QTextDocument doc;
     doc.setPlainText(QStringLiteral("old contents"));
-    rtf::load(&doc, document);
+    rtf::load(&doc, document, [](const QString &face) {
+        return face == QLatin1String("Verdana") ? QStringLiteral("DejaVu Sans") : face;
+    });
 
     QCOMPARE(doc.toRawText(), plainText(paragraphs, QChar::ParagraphSeparator));
     QCOMPARE(doc.blockCount(), paragraphs.size());
@@ -378,8 +381,13 @@ void TestRtfReader::helpDocumentLoadsIntoTextDocument()
     QCOMPARE(heading.foreground().color(), QColor(255, 255, 64));
     QCOMPARE(heading.fontWeight(), int(QFont::Bold));
     QCOMPARE(heading.fontPointSize(), 16.0);
-    // Verdana is drawn in its installed stand-in.
+    // Verdana is drawn in the family the caller names for it.
     QCOMPARE(QFontInfo(heading.font()).family(), QStringLiteral("DejaVu Sans"));
+    // Without one, the face is asked for as the document names it.
+    QTextDocument named;
+    rtf::load(&named, document);
+    QCOMPARE(named.begin().begin().fragment().charFormat().fontFamilies().toStringList(),
+             QStringList{QStringLiteral("Verdana")});
     const QTextCharFormat body =
         fragments.value(QStringLiteral("KORVA KV-DUO-A Series Setup Program"));
     QCOMPARE(body.foreground().color(), QColor(255, 255, 255));

@@ -133,9 +133,9 @@ QList<TPopupForm *> TestStress::visiblePopups() const
 void TestStress::leaveCurrent()
 {
     if (m_underCircle)
-        SendMessage(m_underCircle, CM_MOUSELEAVE);
+        Win::SendMessage(m_underCircle, CM_MOUSELEAVE);
     else if (m_underPopup && m_underPopup->isVisible())
-        SendMessage(m_underPopup, CM_MOUSELEAVE);
+        Win::SendMessage(m_underPopup, CM_MOUSELEAVE);
     m_underCircle = nullptr;
     m_underPopup = nullptr;
 }
@@ -147,7 +147,7 @@ void TestStress::hover(TBoardHighlight *h)
     SetCursorPosOverride(h->mapToGlobal(h->rect().center()));
     leaveCurrent();
     m_underCircle = h;
-    SendMessage(h, CM_MOUSEENTER);
+    Win::SendMessage(h, CM_MOUSEENTER);
 }
 
 void TestStress::moveIntoPopup(TPopupForm *p)
@@ -284,7 +284,7 @@ void TestStress::act(int kind)
     }
     case 11:
         m_lastAction = QStringLiteral("start message");
-        SendMessage(m_form->ui().BoardImage1, WM_SETUP_START);
+        Win::SendMessage(m_form->ui().BoardImage1, WM_SETUP_START);
         break;
     case 12:
         if (!popup)

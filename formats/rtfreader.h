@@ -35,7 +35,11 @@ struct Paragraph
 // final paragraph. Adjacent text in the same format is one run.
 QVector<Paragraph> parse(const QByteArray &rtf);
 
-// Replaces the document's contents with the parsed text and its formats.
-void load(QTextDocument *doc, const QByteArray &rtf);
+// The family to draw a font of the document in, given the face it names.
+using FamilyOf = QString (*)(const QString &face);
+
+// Replaces the document's contents with the parsed text and its formats. Faces are drawn
+// in familyOf(face), or as named when familyOf is null.
+void load(QTextDocument *doc, const QByteArray &rtf, FamilyOf familyOf = nullptr);
 
 } // namespace rtf

@@ -1,7 +1,6 @@
-#include <platform/fonts.h>
-#include <platform/rtfreader.h>
+#include <formats/rtfreader.h>
 
-#include <platform/hexdigit.h>
+#include <formats/hexdigit.h>
 
 #include <QFont>
 #include <QMap>
@@ -456,7 +455,7 @@ private:
     Paragraph m_current;
 };
 
-QTextCharFormat charFormat(const Run &run)
+QTextCharFormat charFormat(const Run &run, FamilyOf familyOf)
 {
     QTextCharFormat format;
     if (run.color.isValid())
@@ -464,7 +463,7 @@ QTextCharFormat charFormat(const Run &run)
     format.setFontWeight(run.bold ? QFont::Bold : QFont::Normal);
     format.setFontPointSize(run.halfPoints / 2.0);
     if (!run.font.isEmpty())
-        format.setFontFamilies(QStringList{InstalledFamily(run.font)});
+        format.setFontFamilies(QStringList{familyOf ? familyOf(run.font) : run.font});
     return format;
 }
 
@@ -475,7 +474,7 @@ QVector<Paragraph> parse(const QByteArray &rtf)
     return Reader(rtf).read();
 }
 
-void load(QTextDocument *doc, const QByteArray &rtf)
+void load(QTextDocument *doc, const QByteArray &rtf, FamilyOf familyOf)
 {
     const QVector<Paragraph> paragraphs = parse(rtf);
 
@@ -490,11 +489,11 @@ void load(QTextDocument *doc, const QByteArray &rtf)
     for (int i = 0; i < paragraphs.size(); ++i) {
         const Paragraph &paragraph = paragraphs.at(i);
         if (i == 0)
-            cursor.setBlockCharFormat(charFormat(paragraph.mark));
+            cursor.setBlockCharFormat(charFormat(paragraph.mark, familyOf));
         else
-            cursor.insertBlock(QTextBlockFormat(), charFormat(paragraph.mark));
+            cursor.insertBlock(QTextBlockFormat(), charFormat(paragraph.mark, familyOf));
         for (const Run &run : paragraph.runs)
-            cursor.insertText(run.text, charFormat(run));
+            cursor.insertText(run.text, charFormat(run, familyOf));
     }
     cursor.endEditBlock();
     doc->setUndoRedoEnabled(undo);

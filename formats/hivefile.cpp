@@ -1,6 +1,6 @@
-#include <platform/hivefile.h>
+#include <formats/hivefile.h>
 
-#include <platform/hexdigit.h>
+#include <formats/hexdigit.h>
 
 #include <QFile>
 #include <QFileInfo>
