@@ -2,7 +2,7 @@
 // header and decoding at the sizes the board draws must end in a picture or a JPEG error,
 // never in a crash, a hang or a read past the data.
 
-#include <platform/jpegdecoder.h>
+#include <formats/jpegdecoder.h>
 
 #include <QByteArray>
 #include <QSize>

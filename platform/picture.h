@@ -1,6 +1,6 @@
 #pragma once
 
-#include <platform/jpegdecoder.h>
+#include <formats/jpegdecoder.h>
 
 #include <QByteArray>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include <platform/jpegdecoder.h>
+#include <formats/jpegdecoder.h>
 
 #include <algorithm>
 #include <csetjmp>
