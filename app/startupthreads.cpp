@@ -2,42 +2,23 @@
 #include <app/startupthreads.h>
 #include <platform/picture.h>
 
-#include <QBuffer>
-#include <QImageReader>
-
 #include <system_error>
 #include <utility>
 
-namespace {
-
-// A side thread for work, or null where the work is better done where it is needed:
-// on a single processor a side thread only takes turns with its caller.
-std::unique_ptr<TSideThread> startAside(std::function<void()> work)
-{
-    if (!TSideThread::SpareProcessor())
-        return nullptr;
-    try {
-        return std::make_unique<TSideThread>(std::move(work));
-    } catch (const std::system_error &) {
-        return nullptr; // no thread to spare
-    }
-}
-
-} // namespace
-
+// Loading the image readers on a side thread as well was measured and dropped: it took
+// nothing off the first frame and cost the processors about 4 ms more.
 TStartupThreads::TStartupThreads()
 {
-    // The first image read of a process asks every image-format plugin whether it knows
-    // the data, which loads them all; the main window's menu bar reads one for its
-    // extension button while it is built. Loading them beside that work takes it off
-    // the first frame.
-    m_imageReadersLoad = startAside([] {
-        QBuffer nothing;
-        nothing.open(QIODevice::ReadOnly);
-        QImageReader(&nothing).format();
-    });
     SetAheadRunner([](std::function<void()> work) -> std::shared_ptr<void> {
-        return startAside(std::move(work));
+        // On a single processor a side thread only takes turns with its caller: the work
+        // is better done where it is needed.
+        if (!TSideThread::SpareProcessor())
+            return nullptr;
+        try {
+            return std::make_shared<TSideThread>(std::move(work));
+        } catch (const std::system_error &) {
+            return nullptr; // no thread to spare
+        }
     });
 }
 

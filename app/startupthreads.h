@@ -1,13 +1,9 @@
 #pragma once
 
-#include <memory>
-
-class TSideThread;
-
-// The work the program's start-up runs beside the building of its first window, on
-// side threads where a second processor may take it: the image readers are loaded, and
-// graphics decode ahead of their first paint. Created once the application object is
-// built, and gone before it goes; its threads are joined when it goes.
+// The work the program's start-up runs beside the building of its first window: graphics
+// decode ahead of their first paint on a side thread, where a second processor may take
+// it. Created once the application object is built, and gone before it goes; a decode
+// under way is waited for by the graphic that started it.
 class TStartupThreads final
 {
 public:
@@ -16,7 +12,4 @@ public:
 
     TStartupThreads(const TStartupThreads &) = delete;
     TStartupThreads &operator=(const TStartupThreads &) = delete;
-
-private:
-    std::unique_ptr<TSideThread> m_imageReadersLoad;
 };

@@ -1,6 +1,6 @@
-// The side threads of the start-up: the image readers loaded beside the application
-// object's construction, the photograph decoded ahead of its first paint. Also the
-// program the thread sanitizer stage of the test command runs.
+// The side threads of the start-up: the photograph decoded ahead of its first paint,
+// joined at every exit. Also the program the thread sanitizer stage of the test command
+// runs.
 #include <app/sidethread.h>
 #include <app/startupthreads.h>
 #include <platform/application.h>
@@ -146,7 +146,7 @@ int main(int argc, char **argv)
 {
     if (argc == 2 && qstrcmp(argv[1], kExitArgument) == 0)
         exitBesideSideThread();
-    // Starts the image readers' load and lets graphics decode ahead, as the program does.
+    // Lets graphics decode ahead, as the program does.
     TApplication app(argc, argv);
     const TStartupThreads aside;
     TestStartupThreads tc;
