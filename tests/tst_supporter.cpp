@@ -2,9 +2,12 @@
 #include "supporterhost.h"
 #include <app/mainform.h>
 #include <app/startup.h>
+#include <controls/boardhighlight.h>
 #include <controls/boardimage.h>
+#include <controls/popupform.h>
 #include <platform/errors.h>
 #include <platform/hivepath.h>
+#include <platform/messages.h>
 #include <platform/platformtesting.h>
 #include <platform/stdctrls.h>
 #include <supporter/helpform.h>
@@ -71,6 +74,7 @@ private slots:
     void menuCommandsBeforeSetUp();
     void menuCommandsShowWindows();
     void headerBeneathThePhotograph();
+    void startRestoresMinimisedMainWindow();
 };
 
 void TestSupporter::init()
@@ -369,6 +373,42 @@ void TestSupporter::headerBeneathThePhotograph()
     const QObjectList &order = p.form->client()->children();
     QVERIFY(order.indexOf(later) < order.indexOf(board));
     QVERIFY(order.indexOf(header) < order.indexOf(later));
+}
+
+// Start with the main window minimised, after the first popup was opened once by hand:
+// the main window comes back and the popup shows, pinned.
+void TestSupporter::startRestoresMinimisedMainWindow()
+{
+    SetCursorPosOverride(QPoint(-30000, -30000));
+    auto form = std::make_unique<TMainForm>();
+    TScreen::SetMainForm(form.get());
+    form->resize(1000, 700);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form->ui().SetSup->BuildWindows();
+    THelpForm *help = form->ui().SetSup->HelpForm();
+    TBoardHighlight *first = form->ui().BaseHighlight;
+    SendMessage(first, CM_MOUSEENTER);
+    SendMessage(first, CM_MOUSELEAVE);
+    QVERIFY(first->Popup());
+    QTRY_VERIFY(!first->Popup()->isVisible());
+
+    for (int round = 0; round < 2; ++round) {
+        form->showMinimized();
+        QTRY_VERIFY(form->isMinimized());
+        help->Show();
+        help->StartButton->click();
+        QVERIFY(!help->isVisible());
+        QTRY_VERIFY(!form->isMinimized());
+        QVERIFY(form->isVisible());
+        QTRY_VERIFY(first->Popup()->isVisible());
+        QVERIFY(first->Pinned());
+        first->Popup()->DoneButton()->click();
+        QTRY_VERIFY(!first->Popup()->isVisible());
+    }
+    form.reset();
+    TScreen::SetMainForm(nullptr);
+    SetCursorPosOverride(std::nullopt);
 }
 
 int main(int argc, char **argv)
