@@ -218,7 +218,7 @@ void TestInstalledCards::storedValueRefused()
     QCOMPARE(host.sup->HeaderLabel()->text(), QStringLiteral("HeaderLabel"));
     QVERIFY(!host.sup->HelpPending());
     QVERIFY(!host.sup->HelpForm()->isVisible());
-    QVERIFY(!TApplication::instance()->hasOnIdle());
+    QVERIFY(!HasIdleHandler());
 }
 
 void TestInstalledCards::handlerErrorEndsSetUp()

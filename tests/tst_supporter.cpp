@@ -117,13 +117,13 @@ void TestSupporter::setUpOnceOnFirstIdle()
     TSetupSupporter *sup = p.form->ui().SetSup;
 
     // Creating the window only hooks the set-up.
-    QVERIFY(TApplication::instance()->hasOnIdle());
+    QVERIFY(HasIdleHandler());
     QVERIFY(headerLabels(p.form.get()).isEmpty());
     QVERIFY(!sup->HelpForm());
 
     p.start();
     QVERIFY(WaitUntil([sup] { return sup->HelpForm() != nullptr; }));
-    QVERIFY(!TApplication::instance()->hasOnIdle());
+    QVERIFY(!HasIdleHandler());
     QCOMPARE(headerLabels(p.form.get()).size(), 1);
     QLabel *header = sup->HeaderLabel();
     QCOMPARE(header->text(), QStringLiteral("KV-DUO-A Series Setup Program"));
@@ -240,7 +240,7 @@ void TestSupporter::idleTasksRunOnceBeforeTheHandler()
         if (ran.count(QStringLiteral("handler")) == 2)
             app->clearOnIdle();
     });
-    QVERIFY(WaitUntil([&] { return !app->hasOnIdle(); }));
+    QVERIFY(WaitUntil([&] { return !HasIdleHandler(); }));
     RunLoop(50);
     QCOMPARE(ran, (QStringList{"first", "second", "handler", "later", "handler"}));
 }
@@ -294,7 +294,7 @@ void TestSupporter::failedSetUp()
         RunLoop(60);
     }
     QCOMPARE(errors.messages, QStringList{message});
-    QVERIFY(!TApplication::instance()->hasOnIdle());
+    QVERIFY(!HasIdleHandler());
     QCOMPARE(headerLabels(p.form.get()).size(), 1);
     QCOMPARE(sup->HeaderLabel()->text(), header);
     QVERIFY(!sup->HelpForm()->isVisible());
