@@ -246,14 +246,22 @@ void TBoardHighlight::mouseMoveEvent(QMouseEvent *e)
     QWidget::mouseMoveEvent(e);
 }
 
+// A click as a button takes it: the left button pressed here and released inside; the
+// release comes here wherever the pointer went, as the press grabbed the mouse.
 void TBoardHighlight::mousePressEvent(QMouseEvent *e)
 {
-    m_click.press(e);
+    e->accept();
+    if (e->button() == Qt::LeftButton)
+        m_leftDown = true;
 }
 
 void TBoardHighlight::mouseReleaseEvent(QMouseEvent *e)
 {
-    if (m_click.release(e, rect()))
+    e->accept();
+    if (e->button() != Qt::LeftButton || !m_leftDown)
+        return;
+    m_leftDown = false;
+    if (rect().contains(e->position().toPoint()))
         Click();
 }
 

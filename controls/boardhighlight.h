@@ -2,7 +2,6 @@
 
 #include <controls/highlighttype.h>
 #include <platform/messages.h>
-#include <platform/mouseclick.h>
 #include <platform/tcolor.h>
 
 #include <QImage>
@@ -138,5 +137,6 @@ private:
     bool m_pinned = false;
     QPointer<TRadioPanel> m_radioPanel;
     bool m_popupActive = false;
-    TMouseClick m_click;
+    // The left button went down on the circle and is not yet released.
+    bool m_leftDown = false;
 };

@@ -146,6 +146,12 @@ void TApplication::clearOnIdle()
     m_onIdle = nullptr;
 }
 
+bool HasIdleHandler()
+{
+    const TApplication *app = TApplication::instance();
+    return app && app->m_onIdle;
+}
+
 void TApplication::DoIdle()
 {
     // Taken first: a task may add another, which waits for the next idle moment.

@@ -34,7 +34,6 @@ public:
 
     void setOnIdle(IdleHandler handler);
     void clearOnIdle();
-    bool hasOnIdle() const { return bool(m_onIdle); }
     // Runs the waiting tasks and the idle handler now, as the loop does at an idle moment.
     void DoIdle();
 
@@ -44,6 +43,8 @@ protected:
     bool event(QEvent *e) override;
 
 private:
+    friend bool HasIdleHandler();
+
     void aboutToBlock();
     bool awaitsFirstPaint();
 

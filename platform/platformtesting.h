@@ -22,6 +22,9 @@ void SetScreenSizeOverride(QSize size);
 // Every event type the program defines.
 QList<QEvent::Type> ProgramEventTypes();
 
+// Whether the application has an idle handler set.
+bool HasIdleHandler();
+
 using ErrorReporter = std::function<void(const QString &message)>;
 // Sees reported errors instead of the modal error box; pass {} to restore it.
 void SetErrorReporter(ErrorReporter reporter);

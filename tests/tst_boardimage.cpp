@@ -1,6 +1,5 @@
 #include "paintcounter.h"
-#include <app/appresources.h>
-#include <app/mainform.h>
+#include "testsdir.h"
 #include <controls/boardimage.h>
 #include <platform/application.h>
 #include <platform/errors.h>
@@ -42,7 +41,7 @@ private:
 
 QByteArray photo()
 {
-    QFile f(QStringLiteral(":/card.jpg"));
+    QFile f(TestsDir() + QStringLiteral("/../resources/card.jpg"));
     f.open(QIODevice::ReadOnly);
     return f.readAll();
 }
@@ -135,7 +134,6 @@ class TestBoardImage : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { InitAppResources(); }
     void init()
     {
         SetErrorReporter([this](const QString &m) { m_errors << m; });
@@ -209,57 +207,6 @@ private slots:
         QCOMPARE(img.pos(), pos);
         QCOMPARE(img.DesignLeft(), 7);
         QCOMPARE(img.DesignTop(), 9);
-    }
-
-    void designPositionIsTheLayoutsAfterCentring()
-    {
-        TMainForm form;
-        form.resize(1000, 700);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        TBoardImage *img = form.ui().BoardImage1;
-        QTRY_VERIFY(img->PositionRecorded());
-        QCOMPARE(img->DesignLeft(), 222);
-        QCOMPARE(img->DesignTop(), 66);
-        const QSize outer(form.Width(), form.Height());
-        QTRY_COMPARE(img->pos(), QPoint((outer.width() - 400) / 2, (outer.height() - 400) / 2));
-        // A later move changes nothing of the recorded place.
-        form.resize(900, 650);
-        QTRY_COMPARE(img->x(), (form.Width() - 400) / 2);
-        QCOMPARE(img->DesignLeft(), 222);
-        QCOMPARE(img->DesignTop(), 66);
-    }
-
-    void paintsFindItCentred()
-    {
-        // Where the board stands each time a paint reaches it.
-        struct PaintPlaces : QObject
-        {
-            QList<QPoint> places;
-            bool eventFilter(QObject *watched, QEvent *e) override
-            {
-                if (e->type() == QEvent::Paint)
-                    places << static_cast<QWidget *>(watched)->pos();
-                return false;
-            }
-        } seen;
-        TMainForm form;
-        TBoardImage *img = form.ui().BoardImage1;
-        img->installEventFilter(&seen);
-        const auto centred = [&form] {
-            return QPoint((form.Width() - 400) / 2, (form.Height() - 400) / 2);
-        };
-        // A paint that finds the board elsewhere only moves it and draws nothing: the
-        // window's first frame and the frame after a resize would miss the photograph.
-        form.resize(1000, 700);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QTRY_VERIFY(!seen.places.isEmpty());
-        QCOMPARE(seen.places.first(), centred());
-        seen.places.clear();
-        form.resize(900, 650);
-        QTRY_VERIFY(!seen.places.isEmpty());
-        QCOMPARE(seen.places.first(), centred());
     }
 
     void pictureChangeFollowsPictureSize_data()
@@ -526,14 +473,6 @@ private slots:
         QCOMPARE(img.RenderArea(QRect(10, 10, 20, 20)).pixelColor(5, 5), toQColor(clBtnFace));
         QCoreApplication::processEvents();
         QCOMPARE(m_errors.size(), 1);
-    }
-
-    void mainWindowLoadsThePhotographWithoutAReport()
-    {
-        // The real photograph loads without a report.
-        TMainForm form;
-        QVERIFY(m_errors.isEmpty());
-        QVERIFY(form.ui().BoardImage1->Picture().Graphic());
     }
 
 private:

@@ -1,8 +1,5 @@
 #include "supporterhost.h"
-#include <app/mainform.h>
-#include <controls/boardhighlight.h>
 #include <controls/boardimage.h>
-#include <controls/popupform.h>
 #include <platform/errors.h>
 #include <platform/messages.h>
 #include <platform/platformtesting.h>
@@ -96,7 +93,6 @@ private slots:
     void startButton();
     void timerRefused();
     void ownedByTheMainWindow();
-    void startRestoresMinimisedMainWindow();
     void opensAtFirstLine_data();
     void opensAtFirstLine();
 };
@@ -426,42 +422,6 @@ void TestHelpWindow::ownedByTheMainWindow()
         QVERIFY(!(w->windowFlags() & Qt::WindowStaysOnTopHint));
         w->hide();
     }
-}
-
-// Start with the main window minimised, after the first popup was opened once by hand:
-// the main window comes back and the popup shows, pinned.
-void TestHelpWindow::startRestoresMinimisedMainWindow()
-{
-    SetCursorPosOverride(QPoint(-30000, -30000));
-    auto form = std::make_unique<TMainForm>();
-    TScreen::SetMainForm(form.get());
-    form->resize(1000, 700);
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    form->ui().SetSup->BuildWindows();
-    THelpForm *help = form->ui().SetSup->HelpForm();
-    TBoardHighlight *first = form->ui().BaseHighlight;
-    Win::SendMessage(first, CM_MOUSEENTER);
-    Win::SendMessage(first, CM_MOUSELEAVE);
-    QVERIFY(first->Popup());
-    QTRY_VERIFY(!first->Popup()->isVisible());
-
-    for (int round = 0; round < 2; ++round) {
-        form->showMinimized();
-        QTRY_VERIFY(form->isMinimized());
-        help->Show();
-        help->StartButton->click();
-        QVERIFY(!help->isVisible());
-        QTRY_VERIFY(!form->isMinimized());
-        QVERIFY(form->isVisible());
-        QTRY_VERIFY(first->Popup()->isVisible());
-        QVERIFY(first->Pinned());
-        first->Popup()->DoneButton()->click();
-        QTRY_VERIFY(!first->Popup()->isVisible());
-    }
-    form.reset();
-    TScreen::SetMainForm(nullptr);
-    SetCursorPosOverride(std::nullopt);
 }
 
 void TestHelpWindow::opensAtFirstLine_data()

@@ -1,5 +1,5 @@
 #include "paintcounter.h"
-#include <app/appresources.h>
+#include "testsdir.h"
 #include <controls/boardhighlight.h>
 #include <controls/boardimage.h>
 #include <controls/radiopanel.h>
@@ -123,8 +123,6 @@ class TestHighlightRing : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { InitAppResources(); }
-
     void construction()
     {
         TBoardHighlight h;
@@ -547,7 +545,7 @@ private slots:
         board->SetCenterOnForm(false);
         board->SetStretch(true);
         board->setGeometry(0, 0, 400, 400);
-        QFile photo(QStringLiteral(":/card.jpg"));
+        QFile photo(TestsDir() + QStringLiteral("/../resources/card.jpg"));
         QVERIFY(photo.open(QIODevice::ReadOnly));
         board->Picture().LoadFromData(photo.readAll());
 

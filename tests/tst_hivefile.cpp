@@ -1,3 +1,4 @@
+#include "testsdir.h"
 #include <formats/hivefile.h>
 
 #include <QFile>
@@ -257,7 +258,7 @@ void TestHiveFile::encodings()
 // wrapped over continuation lines.
 void TestHiveFile::exportedFile()
 {
-    const HiveFile hive = HiveFile::load(QStringLiteral(TESTS_DIR "/data/cards_utf16.reg"));
+    const HiveFile hive = HiveFile::load(TestsDir() + QStringLiteral("/data/cards_utf16.reg"));
     QVERIFY(hive.isValid());
     const QString path = QStringLiteral("HKEY_LOCAL_MACHINE\\") + ParametersKey;
     const HiveValue *name = hive.value(path, QStringLiteral("DriverName"));
@@ -269,7 +270,7 @@ void TestHiveFile::exportedFile()
 // and a binary value read from it can only be shorter, never different.
 void TestHiveFile::truncatedInputNeverInventsBytes()
 {
-    QFile file(QStringLiteral(TESTS_DIR "/data/cards_utf16.reg"));
+    QFile file(TestsDir() + QStringLiteral("/data/cards_utf16.reg"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray utf16 = file.readAll();
     const HiveFile full = HiveFile::parse(utf16);

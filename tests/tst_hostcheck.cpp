@@ -1,5 +1,6 @@
 // The resource check: the parsers of /proc and /sys texts, the verdict on an I/O window
 // and an IRQ, the notes of the classic assignments, and the reader over fixture trees.
+#include "testsdir.h"
 #include <hostcheck/hostcheck.h>
 #include <hostcheck/hostchecktesting.h>
 #include <hostcheck/hostreader.h>
@@ -18,7 +19,7 @@ namespace {
 
 QString dataRoot(const char *name)
 {
-    return QStringLiteral(TESTS_DIR "/data/host/") + QLatin1String(name);
+    return TestsDir() + QStringLiteral("/data/host/") + QLatin1String(name);
 }
 
 HostReport reportOf(const QByteArray &ioports, const QByteArray &interrupts,

@@ -1,4 +1,5 @@
 #include "supporterhost.h"
+#include "testsdir.h"
 #include <platform/errors.h>
 #include <platform/hivepath.h>
 #include <platform/platformtesting.h>
@@ -18,7 +19,7 @@ namespace {
 
 QString fixture(const QString &name)
 {
-    return QStringLiteral(TESTS_DIR "/data/") + name;
+    return TestsDir() + QStringLiteral("/data/") + name;
 }
 
 // The host's handler: records which cards it was asked about and answers with a line
@@ -218,7 +219,7 @@ void TestInstalledCards::storedValueRefused()
     QCOMPARE(host.sup->HeaderLabel()->text(), QStringLiteral("HeaderLabel"));
     QVERIFY(!host.sup->HelpPending());
     QVERIFY(!host.sup->HelpForm()->isVisible());
-    QVERIFY(!TApplication::instance()->hasOnIdle());
+    QVERIFY(!HasIdleHandler());
 }
 
 void TestInstalledCards::handlerErrorEndsSetUp()

@@ -5,10 +5,12 @@
 #include <controls/boardimage.h>
 #include <controls/radiopanel.h>
 #include <controls/twojumper.h>
+#include <platform/platformtesting.h>
 
 #include <QFontDatabase>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QTest>
 
 class TestLayout : public QObject
@@ -373,6 +375,70 @@ private slots:
         QCOMPARE(font.family(), QStringLiteral("Liberation Sans"));
         QCOMPARE(font.pixelSize(), 11);
         QVERIFY(QFontDatabase::hasFamily(m_form->font().family()));
+    }
+
+    // The board in the window's layout: its recorded place and its centring.
+    void designPositionIsTheLayoutsAfterCentring()
+    {
+        TMainForm form;
+        form.resize(1000, 700);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        TBoardImage *img = form.ui().BoardImage1;
+        QTRY_VERIFY(img->PositionRecorded());
+        QCOMPARE(img->DesignLeft(), 222);
+        QCOMPARE(img->DesignTop(), 66);
+        const QSize outer(form.Width(), form.Height());
+        QTRY_COMPARE(img->pos(), QPoint((outer.width() - 400) / 2, (outer.height() - 400) / 2));
+        // A later move changes nothing of the recorded place.
+        form.resize(900, 650);
+        QTRY_COMPARE(img->x(), (form.Width() - 400) / 2);
+        QCOMPARE(img->DesignLeft(), 222);
+        QCOMPARE(img->DesignTop(), 66);
+    }
+
+    void paintsFindItCentred()
+    {
+        // Where the board stands each time a paint reaches it.
+        struct PaintPlaces : QObject
+        {
+            QList<QPoint> places;
+            bool eventFilter(QObject *watched, QEvent *e) override
+            {
+                if (e->type() == QEvent::Paint)
+                    places << static_cast<QWidget *>(watched)->pos();
+                return false;
+            }
+        } seen;
+        TMainForm form;
+        TBoardImage *img = form.ui().BoardImage1;
+        img->installEventFilter(&seen);
+        const auto centred = [&form] {
+            return QPoint((form.Width() - 400) / 2, (form.Height() - 400) / 2);
+        };
+        // A paint that finds the board elsewhere only moves it and draws nothing: the
+        // window's first frame and the frame after a resize would miss the photograph.
+        form.resize(1000, 700);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_VERIFY(!seen.places.isEmpty());
+        QCOMPARE(seen.places.first(), centred());
+        seen.places.clear();
+        form.resize(900, 650);
+        QTRY_VERIFY(!seen.places.isEmpty());
+        QCOMPARE(seen.places.first(), centred());
+    }
+
+    void mainWindowLoadsThePhotographWithoutAReport()
+    {
+        // The real photograph loads without a report.
+        QStringList errors;
+        SetErrorReporter([&errors](const QString &m) { errors << m; });
+        const auto restore = qScopeGuard([] { SetErrorReporter({}); });
+        TMainForm form;
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(errors.isEmpty());
+        QVERIFY(form.ui().BoardImage1->Picture().Graphic());
     }
 
 private:

@@ -1,3 +1,4 @@
+#include "testsdir.h"
 #include <platform/errors.h>
 #include <platform/hivepath.h>
 #include <platform/registry.h>
@@ -319,7 +320,7 @@ void TestRegistry::readBinaryData()
 // the records wrapped over continuation lines.
 void TestRegistry::driverRecordsFromExportedFile()
 {
-    SetHivePath(QStringLiteral(TESTS_DIR "/data/cards_utf16.reg"));
+    SetHivePath(TestsDir() + QStringLiteral("/data/cards_utf16.reg"));
     TRegistry reg(Win::KEY_QUERY_VALUE);
     reg.setRootKey(Win::HKEY_LOCAL_MACHINE);
     QVERIFY(reg.OpenKey(ParametersKey, true));

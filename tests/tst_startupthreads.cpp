@@ -1,6 +1,7 @@
 // The side threads of the start-up: the photograph decoded ahead of its first paint,
 // joined at every exit. Also the program the thread sanitizer stage of the test command
 // runs.
+#include "testsdir.h"
 #include <app/sidethread.h>
 #include <app/startupthreads.h>
 #include <platform/application.h>
@@ -31,7 +32,7 @@ const char kExitArgument[] = "--exit-beside-side-thread";
 
 QByteArray photograph()
 {
-    QFile f(QStringLiteral(TESTS_DIR "/../resources/card.jpg"));
+    QFile f(TestsDir() + QStringLiteral("/../resources/card.jpg"));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 

@@ -368,7 +368,7 @@ void TestStress::randomUserActions()
     // The first paints add the menu entries; the first idle moment runs the set-up (the
     // test's waits never let the loop block, so the moment is given here).
     TApplication::instance()->DoIdle();
-    QVERIFY(!TApplication::instance()->hasOnIdle());
+    QVERIFY(!HasIdleHandler());
     for (QObject *c : form.ui().BoardImage1->children())
         if (auto *h = qobject_cast<TBoardHighlight *>(c))
             m_circles << h;

@@ -1,5 +1,6 @@
 // The Settings Summary window: one window owned by the main window, following the
 // popups' controls while shown, and its sheet as a PDF with real text.
+#include "testsdir.h"
 #include <app/mainform.h>
 #include <app/settingssummary.h>
 #include <controls/radiopanel.h>
@@ -19,7 +20,7 @@ private slots:
     void initTestCase()
     {
         // A known computer: the fixture of a root's view.
-        hostcheck::SetHostRootOverride(QStringLiteral(TESTS_DIR "/data/host/root"));
+        hostcheck::SetHostRootOverride(TestsDir() + QStringLiteral("/data/host/root"));
     }
     void cleanupTestCase() { hostcheck::SetHostRootOverride(QString()); }
 

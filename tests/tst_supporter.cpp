@@ -1,10 +1,14 @@
 #include "paintcounter.h"
 #include "supporterhost.h"
+#include "testsdir.h"
 #include <app/mainform.h>
 #include <app/startup.h>
+#include <controls/boardhighlight.h>
 #include <controls/boardimage.h>
+#include <controls/popupform.h>
 #include <platform/errors.h>
 #include <platform/hivepath.h>
+#include <platform/messages.h>
 #include <platform/platformtesting.h>
 #include <platform/stdctrls.h>
 #include <supporter/helpform.h>
@@ -71,6 +75,7 @@ private slots:
     void menuCommandsBeforeSetUp();
     void menuCommandsShowWindows();
     void headerBeneathThePhotograph();
+    void startRestoresMinimisedMainWindow();
 };
 
 void TestSupporter::init()
@@ -113,13 +118,13 @@ void TestSupporter::setUpOnceOnFirstIdle()
     TSetupSupporter *sup = p.form->ui().SetSup;
 
     // Creating the window only hooks the set-up.
-    QVERIFY(TApplication::instance()->hasOnIdle());
+    QVERIFY(HasIdleHandler());
     QVERIFY(headerLabels(p.form.get()).isEmpty());
     QVERIFY(!sup->HelpForm());
 
     p.start();
     QVERIFY(WaitUntil([sup] { return sup->HelpForm() != nullptr; }));
-    QVERIFY(!TApplication::instance()->hasOnIdle());
+    QVERIFY(!HasIdleHandler());
     QCOMPARE(headerLabels(p.form.get()).size(), 1);
     QLabel *header = sup->HeaderLabel();
     QCOMPARE(header->text(), QStringLiteral("KV-DUO-A Series Setup Program"));
@@ -236,7 +241,7 @@ void TestSupporter::idleTasksRunOnceBeforeTheHandler()
         if (ran.count(QStringLiteral("handler")) == 2)
             app->clearOnIdle();
     });
-    QVERIFY(WaitUntil([&] { return !app->hasOnIdle(); }));
+    QVERIFY(WaitUntil([&] { return !HasIdleHandler(); }));
     RunLoop(50);
     QCOMPARE(ran, (QStringList{"first", "second", "handler", "later", "handler"}));
 }
@@ -269,12 +274,12 @@ void TestSupporter::failedSetUp()
     TProgram p;
     TSetupSupporter *sup = p.form->ui().SetSup;
     if (failure == QLatin1String("handler")) {
-        SetHivePath(QStringLiteral(TESTS_DIR "/data/cards_three.reg"));
+        SetHivePath(TestsDir() + QStringLiteral("/data/cards_three.reg"));
         sup->SetOnGetCardString([](QObject *, PPCI_COMMON_CONFIG) -> QString {
             throw EPlatformError(QStringLiteral("No driver"));
         });
     } else if (failure == QLatin1String("registry")) {
-        SetHivePath(QStringLiteral(TESTS_DIR "/data/cards_string.reg"));
+        SetHivePath(TestsDir() + QStringLiteral("/data/cards_string.reg"));
         sup->SetOnGetCardString([](QObject *, PPCI_COMMON_CONFIG) { return QString(); });
     } else {
         SetSupporterTimersRefused(true);
@@ -290,7 +295,7 @@ void TestSupporter::failedSetUp()
         RunLoop(60);
     }
     QCOMPARE(errors.messages, QStringList{message});
-    QVERIFY(!TApplication::instance()->hasOnIdle());
+    QVERIFY(!HasIdleHandler());
     QCOMPARE(headerLabels(p.form.get()).size(), 1);
     QCOMPARE(sup->HeaderLabel()->text(), header);
     QVERIFY(!sup->HelpForm()->isVisible());
@@ -369,6 +374,42 @@ void TestSupporter::headerBeneathThePhotograph()
     const QObjectList &order = p.form->client()->children();
     QVERIFY(order.indexOf(later) < order.indexOf(board));
     QVERIFY(order.indexOf(header) < order.indexOf(later));
+}
+
+// Start with the main window minimised, after the first popup was opened once by hand:
+// the main window comes back and the popup shows, pinned.
+void TestSupporter::startRestoresMinimisedMainWindow()
+{
+    SetCursorPosOverride(QPoint(-30000, -30000));
+    auto form = std::make_unique<TMainForm>();
+    TScreen::SetMainForm(form.get());
+    form->resize(1000, 700);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form->ui().SetSup->BuildWindows();
+    THelpForm *help = form->ui().SetSup->HelpForm();
+    TBoardHighlight *first = form->ui().BaseHighlight;
+    Win::SendMessage(first, CM_MOUSEENTER);
+    Win::SendMessage(first, CM_MOUSELEAVE);
+    QVERIFY(first->Popup());
+    QTRY_VERIFY(!first->Popup()->isVisible());
+
+    for (int round = 0; round < 2; ++round) {
+        form->showMinimized();
+        QTRY_VERIFY(form->isMinimized());
+        help->Show();
+        help->StartButton->click();
+        QVERIFY(!help->isVisible());
+        QTRY_VERIFY(!form->isMinimized());
+        QVERIFY(form->isVisible());
+        QTRY_VERIFY(first->Popup()->isVisible());
+        QVERIFY(first->Pinned());
+        first->Popup()->DoneButton()->click();
+        QTRY_VERIFY(!first->Popup()->isVisible());
+    }
+    form.reset();
+    TScreen::SetMainForm(nullptr);
+    SetCursorPosOverride(std::nullopt);
 }
 
 int main(int argc, char **argv)

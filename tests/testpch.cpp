@@ -1,0 +1,1 @@
+// The owner of the tests' precompiled header; nothing of its own.

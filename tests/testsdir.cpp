@@ -1,0 +1,6 @@
+#include "testsdir.h"
+
+QString TestsDir()
+{
+    return QStringLiteral(TESTS_DIR);
+}
