@@ -3,7 +3,7 @@
 // hand the host anything but the maker's records inside it.
 
 #include <platform/errors.h>
-#include <platform/hivepath.h>
+#include <platform/platformtesting.h>
 #include <supporter/cardscan.h>
 
 #include <QByteArray>

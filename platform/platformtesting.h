@@ -22,6 +22,12 @@ void SetScreenSizeOverride(QSize size);
 // Every event type the program defines.
 QList<QEvent::Type> ProgramEventTypes();
 
+// Where the registry is read from on systems without one: a registry editor export at a
+// fixed system path, which the program keeps; tests and fuzz targets point it at their
+// own files.
+void SetHivePath(const QString &path);
+QString HivePath();
+
 // Whether the application has an idle handler set.
 bool HasIdleHandler();
 

@@ -2,7 +2,7 @@
 
 #include <formats/hivefile.h>
 #include <platform/errors.h>
-#include <platform/hivepath.h>
+#include <platform/platformtesting.h>
 
 #include <QtEndian>
 

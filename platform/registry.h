@@ -34,10 +34,9 @@ constexpr quint32 KEY_ALL_ACCESS = 0xF003F;
 
 } // namespace Win
 
-// Read-only access to one registry key at a time. On Windows it reads the
-// real registry; elsewhere a hive file in the registry editor's export format
-// stands in for it (platform/hivepath.h). Reads that cannot be done as asked throw
-// ERegistryException.
+// Read-only access to one registry key at a time. On Windows it reads the real registry;
+// elsewhere a hive file in the registry editor's export format stands in for it. Reads
+// that cannot be done as asked throw ERegistryException.
 class TRegistry final
 {
 public:

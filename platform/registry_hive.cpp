@@ -1,7 +1,7 @@
 #include <platform/registry_p.h>
 
 #include <formats/hivefile.h>
-#include <platform/hivepath.h>
+#include <platform/platformtesting.h>
 
 // Systems without a registry: the keys and values come from a hive file that
 // whoever installs the card's driver software leaves at HivePath().

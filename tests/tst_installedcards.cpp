@@ -1,7 +1,6 @@
 #include "supporterhost.h"
 #include "testsdir.h"
 #include <platform/errors.h>
-#include <platform/hivepath.h>
 #include <platform/platformtesting.h>
 #include <supporter/cardscan.h>
 #include <supporter/helpform.h>

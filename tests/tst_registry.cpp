@@ -1,6 +1,6 @@
 #include "testsdir.h"
 #include <platform/errors.h>
-#include <platform/hivepath.h>
+#include <platform/platformtesting.h>
 #include <platform/registry.h>
 
 #include <QFile>

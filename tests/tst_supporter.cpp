@@ -7,7 +7,6 @@
 #include <controls/boardimage.h>
 #include <controls/popupform.h>
 #include <platform/errors.h>
-#include <platform/hivepath.h>
 #include <platform/messages.h>
 #include <platform/platformtesting.h>
 #include <platform/stdctrls.h>
