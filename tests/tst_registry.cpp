@@ -1,3 +1,4 @@
+#include "hivetext.h"
 #include "testsdir.h"
 #include <platform/errors.h>
 #include <platform/platformtesting.h>
@@ -17,19 +18,7 @@
 
 namespace {
 
-const QString ParametersKey = QStringLiteral("Software\\CARDSCAN\\QBUSDRV\\Parameters");
-
-QByteArray utf8Hive(const QString &body)
-{
-    return (QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n") + body).toUtf8();
-}
-
-// A hive with body under the driver's parameters key.
-QByteArray parametersHive(const QString &body)
-{
-    return utf8Hive(QStringLiteral("[HKEY_LOCAL_MACHINE\\") + ParametersKey +
-                    QStringLiteral("]\r\n") + body + QStringLiteral("\r\n"));
-}
+using namespace hivetext;
 
 // The message of the ERegistryException that f throws, or a null string.
 QString errorOf(const std::function<void()> &f)
