@@ -10,7 +10,8 @@
 //
 // One start-up alone: `bench_startup --probe=full`, `--probe=bare` or `--probe=empty`,
 // with `--processor=n` to keep it on one processor (e.g. under /usr/bin/time -v); it
-// prints one line at the first frame and ends shortly after the Help window has opened.
+// prints one line at the first frame and ends shortly after the Help window has opened, or
+// at once with BENCH_STARTUP_END_AT_FIRST_FRAME set (to profile the start-up alone).
 #include <app/appresources.h>
 #include <app/mainform.h>
 #include <app/startup.h>
@@ -123,6 +124,9 @@ private:
         // Under callgrind the start-up's profile is written on its own.
         CALLGRIND_DUMP_STATS_AT("first frame");
 #endif
+        // For a profiler: the process ends at once, so all it saw is the start-up.
+        if (qEnvironmentVariableIsSet("BENCH_STARTUP_END_AT_FIRST_FRAME"))
+            ::_exit(0);
         QTimer::singleShot(RunOnMs, qApp, &QCoreApplication::quit);
     }
 
