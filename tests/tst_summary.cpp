@@ -9,6 +9,7 @@
 #include <platform/application.h>
 
 #include <QFile>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
