@@ -31,7 +31,8 @@ cmake -S . -B build/release "${common[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/d
 cmake --build build/release -j"$jobs"
 
 stage "release tests: unit, leak check, package"
-(cd build/release && ctest -LE e2e --output-on-failure -j"$jobs")
+# One more than the processors: the hand's real-time tests, started first, mostly wait.
+(cd build/release && ctest -LE e2e --output-on-failure -j"$((jobs + 1))")
 
 stage "end-to-end tests and the thread sanitizer build beside the sanitizer build (clang)"
 # The end-to-end tests mostly wait for windows, each on its own X server, so they run
@@ -67,7 +68,7 @@ wait "$tsan_build" || { cat build/tsan/build.log >&2; exit 1; }
 stage "unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 # One screen size of the hand's glides is enough here.
 (cd build/sanitize && UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest -L unit -E tst_popupreach_1024x700 --output-on-failure -j"$jobs")
+    ctest -L unit -E tst_popupreach_1024x700 --output-on-failure -j"$((jobs + 1))")
 
 stage "fuzz targets, side by side for a bounded time"
 targets=()
