@@ -127,11 +127,11 @@ const QImage &TJPEGImage::Scaled(QSize size)
         return none;
     }
     if (m_scaled.size() != size) {
-        // Its thread is joined once the result is taken, or dropped for another size.
+        // The runner is waited for once the result is taken, or dropped for another size.
         const Ahead ahead = std::exchange(m_ahead, {});
         try {
             if (ahead.work && ahead.size == size) {
-                // Done here when the side thread has not had a processor yet.
+                // Done here when the runner has not begun it yet.
                 ahead.work->Claim();
                 m_scaled = ahead.work->result.get();
             } else {
