@@ -11,10 +11,10 @@
 #include <platform/errors.h>
 #include <supporter/setupsupporter.h>
 
-#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QResource>
 
 #include <algorithm>
 
@@ -176,10 +176,15 @@ void TMainForm::BuildLayout()
     board->SetStretch(true);
     Guarded([board] {
         InitAppResources();
-        QFile photo(QStringLiteral(":/card.jpg"));
-        if (!photo.open(QIODevice::ReadOnly))
+        const QResource photo(QStringLiteral(":/card.jpg"));
+        if (!photo.isValid())
             throw EPlatformError(QStringLiteral("The card photograph is missing"));
-        board->Picture().LoadFromData(photo.readAll());
+        // Stored as it is in the program: read where it lies instead of copied first.
+        board->Picture().LoadFromData(
+            photo.compressionAlgorithm() == QResource::NoCompression
+                ? QByteArray::fromRawData(reinterpret_cast<const char *>(photo.data()),
+                                          qsizetype(photo.size()))
+                : photo.uncompressedData());
         // Decoded meanwhile, while the rest of the window is built and shown.
         board->PrepareDraw();
     });

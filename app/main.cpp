@@ -18,9 +18,9 @@ int main(int argc, char **argv)
     if (const std::optional<int> exitCode = PrepareDisplay(argc, argv))
         return *exitCode;
 
+    TStartupThreads aside;
     TApplication app(argc, argv);
-    // Started once the application object is built; joined before it goes.
-    const TStartupThreads aside;
+    aside.WaitForFontConfiguration();
     NoteDisplayLimits();
     const std::unique_ptr<TMainForm> form = StartMainWindow(app);
     return app.exec();

@@ -1,10 +1,10 @@
+#include <formats/areashrinker.h>
 #include <formats/jpegdecoder.h>
+#include <formats/jpegwholeimage.h>
 
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
-
-#include <jpeglib.h>
 
 namespace {
 
@@ -65,9 +65,11 @@ bool hasCoefficientsForOutput(const jpeg_decompress_struct &cinfo)
 }
 
 // Reads the header and, unless scaleNum is 0, decodes the pixels at scaleNum/8 straight
-// into 32-bit RGB. Plain C-style steps between setjmp and longjmp: no object with a
-// destructor lives in this frame, so the jump skips nothing that needs cleaning up.
-bool runDecoder(const QByteArray &data, int scaleNum, Header &h, QImage *out, char *message)
+// into 32-bit RGB: into *out, or through *shrink where the decoded size fits it. Plain
+// C-style steps between setjmp and longjmp: no object with a destructor lives in this
+// frame, so the jump skips nothing that needs cleaning up.
+bool runDecoder(const QByteArray &data, int scaleNum, Header &h, QImage *out, TAreaShrinker *shrink,
+                char *message)
 {
     jpeg_decompress_struct cinfo;
     ErrorManager err;
@@ -106,6 +108,8 @@ bool runDecoder(const QByteArray &data, int scaleNum, Header &h, QImage *out, ch
     // the scaled output needs have arrived: a progressive file's later scans, which hold
     // the fine detail only a larger size shows, are then never decoded.
     cinfo.buffered_image = jpeg_has_multiple_scans(&cinfo);
+    if (cinfo.buffered_image)
+        HoldWholeImageInOneMapping(&cinfo);
     jpeg_start_decompress(&cinfo);
     if (cinfo.buffered_image) {
         int status = 0;
@@ -115,17 +119,29 @@ bool runDecoder(const QByteArray &data, int scaleNum, Header &h, QImage *out, ch
                  !(status == JPEG_SCAN_COMPLETED && hasCoefficientsForOutput(cinfo)));
         jpeg_start_output(&cinfo, cinfo.input_scan_number);
     }
+    const QSize decoded(int(cinfo.output_width), int(cinfo.output_height));
     QImage &img = *out;
-    img = QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB32);
-    if (img.isNull()) {
+    const bool shrinking = shrink && shrink->Fits(decoded);
+    if (shrinking ? !shrink->Start(decoded)
+                  : (img = QImage(decoded, QImage::Format_RGB32)).isNull()) {
         std::snprintf(message, JMSG_LENGTH_MAX, "%s", "Out of memory");
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
     while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = img.scanLine(int(cinfo.output_scanline));
-        jpeg_read_scanlines(&cinfo, &row, 1);
+        auto row = shrinking ? reinterpret_cast<JSAMPROW>(shrink->NextRow())
+                             : img.scanLine(int(cinfo.output_scanline));
+        // The memory source never suspends: a row that does not come is a fault.
+        if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) {
+            std::snprintf(message, JMSG_LENGTH_MAX, "%s", "The decoder gave no pixels");
+            jpeg_destroy_decompress(&cinfo);
+            return false;
+        }
+        if (shrinking)
+            shrink->RowDone();
     }
+    if (shrinking)
+        img = shrink->Result();
     if (cinfo.buffered_image)
         jpeg_finish_output(&cinfo); // the rest of the input stays unread
     else
@@ -145,7 +161,7 @@ TJpegDecoder::TJpegDecoder(const QByteArray &data)
         m_error = QStringLiteral("no image data");
         return;
     }
-    if (!runDecoder(data, 0, h, nullptr, message)) {
+    if (!runDecoder(data, 0, h, nullptr, nullptr, message)) {
         m_error = message[0] ? QString::fromLatin1(message) : QStringLiteral("no image data");
         return;
     }
@@ -167,7 +183,7 @@ int TJpegDecoder::ScaleFor(QSize atLeast) const
     return 8;
 }
 
-QImage TJpegDecoder::Decode(QSize atLeast, QString *error) const
+QImage TJpegDecoder::decode(QSize atLeast, TAreaShrinker *shrink, QString *error) const
 {
     if (!IsValid()) {
         *error = m_error;
@@ -176,17 +192,25 @@ QImage TJpegDecoder::Decode(QSize atLeast, QString *error) const
     QImage img;
     Header h;
     char message[JMSG_LENGTH_MAX] = {};
-    if (!runDecoder(m_data, ScaleFor(atLeast), h, &img, message)) {
+    if (!runDecoder(m_data, ScaleFor(atLeast), h, &img, shrink, message)) {
         *error = QString::fromLatin1(message);
         return QImage();
     }
     return img;
 }
 
+QImage TJpegDecoder::Decode(QSize atLeast, QString *error) const
+{
+    return decode(atLeast, nullptr, error);
+}
+
 QImage TJpegDecoder::DecodeScaled(QSize size, QString *error) const
 {
-    const QImage full = Decode(size, error);
-    if (full.isNull() || full.size() == size)
-        return full;
-    return full.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Shrunk while it is decoded, where the decode is at least that large in both
+    // directions (the usual case: the scale is chosen so); stretched afterwards where not.
+    TAreaShrinker shrink(size);
+    const QImage img = decode(size, &shrink, error);
+    if (img.isNull() || img.size() == size)
+        return img;
+    return img.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }

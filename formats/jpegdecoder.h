@@ -5,6 +5,8 @@
 #include <QSize>
 #include <QString>
 
+class TAreaShrinker;
+
 // A JPEG read through libjpeg: the header when it is made, the pixels when asked, at the
 // smallest DCT scale that covers a size. It touches nothing but its own copy of the
 // data, so a decode may run on any thread.
@@ -27,10 +29,13 @@ public:
     // Decodes at ScaleFor(atLeast)/8 straight into 32-bit RGB. Damaged data gives a
     // null image and the reason in *error.
     QImage Decode(QSize atLeast, QString *error) const;
-    // The same, resampled to exactly size.
+    // The same, resampled to exactly size: each pixel the average of the area it covers
+    // where the decode is larger.
     QImage DecodeScaled(QSize size, QString *error) const;
 
 private:
+    QImage decode(QSize atLeast, TAreaShrinker *shrink, QString *error) const;
+
     QByteArray m_data;
     QString m_error;
     int m_width = 0;

@@ -356,6 +356,34 @@ private slots:
         }
     }
 
+    // A progressive picture's coefficients are held in memory of their own while it is
+    // read: every decode gives it back, whether it ends with pixels or with an error.
+    void decodesGiveTheirMemoryBack()
+    {
+#ifdef Q_OS_LINUX
+        const QByteArray good = photo();
+        const QByteArray failing = photoFailingInThePixels();
+        QVERIFY(!failing.isEmpty());
+        const auto mappings = [] {
+            QFile maps(QStringLiteral("/proc/self/maps"));
+            return maps.open(QIODevice::ReadOnly) ? maps.readAll().count('\n') : -1;
+        };
+        const auto decodeAll = [&] {
+            for (const QSize size : {QSize(400, 400), QSize(1128, 1264)}) {
+                QVERIFY(!TJPEGImage(good).Decode(size).isNull());
+                QVERIFY_THROWS_EXCEPTION(EPlatformError, TJPEGImage(failing).Decode(size));
+            }
+        };
+        decodeAll(); // the allocator's own first mappings
+        const qsizetype before = mappings();
+        for (int i = 0; i < 8; ++i)
+            decodeAll();
+        QCOMPARE(mappings(), before);
+#else
+        QSKIP("Counts the process's mappings on Linux");
+#endif
+    }
+
     void decodedAheadGivesThePaintsPicture_data()
     {
         QTest::addColumn<QSize>("prepared");

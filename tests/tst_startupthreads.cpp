@@ -147,9 +147,11 @@ int main(int argc, char **argv)
 {
     if (argc == 2 && qstrcmp(argv[1], kExitArgument) == 0)
         exitBesideSideThread();
-    // Lets graphics decode ahead, as the program does.
+    // Reads the font configuration aside and lets graphics decode ahead, as the program
+    // does.
+    TStartupThreads aside;
     TApplication app(argc, argv);
-    const TStartupThreads aside;
+    aside.WaitForFontConfiguration();
     TestStartupThreads tc;
     return QTest::qExec(&tc, argc, argv);
 }
