@@ -18,9 +18,8 @@ int main(int argc, char **argv)
     if (const std::optional<int> exitCode = PrepareDisplay(argc, argv))
         return *exitCode;
 
-    TStartupThreads aside;
+    const TStartupThreads aside;
     TApplication app(argc, argv);
-    aside.WaitForFontConfiguration();
     NoteDisplayLimits();
     const std::unique_ptr<TMainForm> form = StartMainWindow(app);
     return app.exec();

@@ -141,9 +141,8 @@ private:
 // The program's own start-up, step for step as main() does it.
 int probeProgram(int &argc, char **argv)
 {
-    TStartupThreads aside;
+    const TStartupThreads aside;
     TApplication app(argc, argv);
-    aside.WaitForFontConfiguration();
     app.setApplicationName(QStringLiteral("card-setup"));
     // Error boxes would wait for a person.
     SetErrorReporter([](const QString &m) { qWarning("error: %s", qPrintable(m)); });

@@ -8,6 +8,9 @@
 #include <platform/picture.h>
 
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QTest>
 
 #include <atomic>
@@ -113,6 +116,14 @@ private slots:
         QCOMPARE(grandchild.load(), callers);
     }
 
+    // The font configuration read aside at the start serves the toolkit's font database,
+    // whichever thread comes to it first.
+    void fontsReadAsideServeTheToolkit()
+    {
+        QVERIFY(!QFontDatabase::families().isEmpty());
+        QVERIFY(QFontMetrics(QGuiApplication::font()).height() > 0);
+    }
+
     void decodeAhead_data()
     {
         QTest::addColumn<int>("waitMs");
@@ -149,9 +160,8 @@ int main(int argc, char **argv)
         exitBesideSideThread();
     // Reads the font configuration aside and lets graphics decode ahead, as the program
     // does.
-    TStartupThreads aside;
+    const TStartupThreads aside;
     TApplication app(argc, argv);
-    aside.WaitForFontConfiguration();
     TestStartupThreads tc;
     return QTest::qExec(&tc, argc, argv);
 }
