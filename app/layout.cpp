@@ -189,6 +189,25 @@ void TMainForm::BuildLayout()
         board->PrepareDraw();
     });
 
+    // The menus before the first text: the font configuration, read aside meanwhile, is
+    // then there when the first control lays out text. The menu bar is a child of the
+    // window, not of the client area, so the controls' order and tab chain are unchanged.
+    auto *menuBar = new QMenuBar(this);
+    m_ui.MainMenu1 = menuBar;
+    menuBar->setObjectName(QStringLiteral("MainMenu1"));
+    setMenuBar(menuBar);
+    for (const MenuSpec &row : kMenu) {
+        const QString caption = QString::fromUtf8(row.caption);
+        if (!*row.parent) {
+            QMenu *m = menuBar->addMenu(caption);
+            m->setObjectName(QLatin1String(row.name));
+            continue;
+        }
+        QAction *a = Component<QMenu>(QLatin1String(row.parent))->addAction(caption);
+        a->setObjectName(QLatin1String(row.name));
+        connect(a, &QAction::triggered, this, [this, a, h = row.onClick] { (this->*h)(a); });
+    }
+
     for (const CircleSpec &row : kCircles) {
         auto *h = new TBoardHighlight(board);
         h->setObjectName(QLatin1String(row.name));
@@ -256,22 +275,6 @@ void TMainForm::BuildLayout()
         // Caption labels size themselves to their text in the window's font.
         if (row.kind == Kind::Label || row.kind == Kind::BoldLabel)
             static_cast<TLabel *>(w)->SetAutoSize(true);
-    }
-
-    auto *menuBar = new QMenuBar(this);
-    m_ui.MainMenu1 = menuBar;
-    menuBar->setObjectName(QStringLiteral("MainMenu1"));
-    setMenuBar(menuBar);
-    for (const MenuSpec &row : kMenu) {
-        const QString caption = QString::fromUtf8(row.caption);
-        if (!*row.parent) {
-            QMenu *m = menuBar->addMenu(caption);
-            m->setObjectName(QLatin1String(row.name));
-            continue;
-        }
-        QAction *a = Component<QMenu>(QLatin1String(row.parent))->addAction(caption);
-        a->setObjectName(QLatin1String(row.name));
-        connect(a, &QAction::triggered, this, [this, a, h = row.onClick] { (this->*h)(a); });
     }
 
     // The supporter: the maker's and the card's names; no host events are assigned.
