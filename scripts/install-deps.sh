@@ -4,7 +4,8 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config ccache
-    qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl1-mesa-dev libjpeg-dev libbenchmark-dev
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl1-mesa-dev libjpeg-dev libfontconfig-dev
+    libbenchmark-dev
     fonts-liberation fonts-dejavu-core
 )
 if [ "${1:-}" = "--tests" ]; then

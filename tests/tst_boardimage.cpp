@@ -360,7 +360,9 @@ private slots:
     // read: every decode gives it back, whether it ends with pixels or with an error.
     void decodesGiveTheirMemoryBack()
     {
-#ifdef Q_OS_LINUX
+#if defined(CARDSETUP_SANITIZED)
+        QSKIP("The sanitizer's allocator maps memory of its own as it goes");
+#elif defined(Q_OS_LINUX)
         const QByteArray good = photo();
         const QByteArray failing = photoFailingInThePixels();
         QVERIFY(!failing.isEmpty());
