@@ -6,8 +6,11 @@
 #include <vector>
 
 #ifdef Q_OS_LINUX
+#include <cstdio>
+#include <fcntl.h>
 #include <pthread.h>
 #include <sched.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -58,6 +61,30 @@ bool allowedProcessors(cpu_set_t &allowed)
     CPU_ZERO(&allowed);
     return sched_getaffinity(0, sizeof allowed, &allowed) == 0;
 }
+
+// The threads on the whole system that are running or ready to run at this moment, the
+// caller included; -1 where that cannot be told.
+int runnableThreads()
+{
+    const int fd = ::open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    char text[128];
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (n <= 0)
+        return -1;
+    text[n] = 0;
+    // "0.52 0.58 0.59 2/467 12345": the fourth field is runnable/all.
+    double load[3];
+    int runnable = 0;
+    int all = 0;
+    if (std::sscanf(text, "%lf %lf %lf %d/%d", &load[0], &load[1], &load[2], &runnable, &all) !=
+            5 ||
+        runnable < 1)
+        return -1;
+    return runnable;
+}
 #endif
 
 } // namespace
@@ -66,7 +93,10 @@ bool TSideThread::SpareProcessor()
 {
 #ifdef Q_OS_LINUX
     cpu_set_t allowed;
-    return allowedProcessors(allowed) && CPU_COUNT(&allowed) > 1;
+    if (!allowedProcessors(allowed) || CPU_COUNT(&allowed) < 2)
+        return false;
+    const int running = runnableThreads();
+    return running < 0 || running < CPU_COUNT(&allowed);
 #else
     return std::thread::hardware_concurrency() != 1;
 #endif

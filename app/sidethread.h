@@ -23,9 +23,10 @@ public:
     explicit TSideThread(std::function<void()> work);
     ~TSideThread();
 
-    // Whether the calling thread may run on more than one processor: where it may not, a
-    // side thread only takes turns with it, and the work is better done where it is
-    // needed.
+    // Whether a processor the calling thread may use is free at this moment: it may run on
+    // more than one, and fewer threads are ready to run than it may use. Where none is, a
+    // side thread only takes turns with the caller or with other programs' work, and the
+    // work is better done where it is needed.
     static bool SpareProcessor();
 
     Q_DISABLE_COPY_MOVE(TSideThread)

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+class TSideQueue;
+
 // The work the program's start-up runs beside its own, in turn on one side thread where a
 // second processor may take it:
 // - first the system's font configuration, read while the application object is built;
@@ -19,8 +21,6 @@ public:
     TStartupThreads(const TStartupThreads &) = delete;
     TStartupThreads &operator=(const TStartupThreads &) = delete;
 
-    class TQueue;
-
 private:
-    std::shared_ptr<TQueue> m_queue;
+    std::shared_ptr<TSideQueue> m_queue;
 };

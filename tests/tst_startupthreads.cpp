@@ -1,7 +1,8 @@
-// The side threads of the start-up: the photograph decoded ahead of its first paint,
-// joined at every exit. Also the program the thread sanitizer stage of the test command
-// runs.
+// The side threads of the start-up: the font configuration read aside, then the
+// photograph decoded ahead of its first paint; joined at every exit. Also the program the
+// thread sanitizer stage of the test command runs.
 #include "testsdir.h"
+#include <app/sidequeue.h>
 #include <app/sidethread.h>
 #include <app/startupthreads.h>
 #include <platform/application.h>
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -114,6 +116,56 @@ private slots:
             });
         }
         QCOMPARE(grandchild.load(), callers);
+    }
+
+    // Work handed to the queue runs in turn, away from the caller, in the order handed
+    // in; each handle waits for its own work. The rows hand work in while the thread is
+    // still taking it, and after it has run out and ended.
+    void queueRunsWorkInTurn_data()
+    {
+        QTest::addColumn<int>("pauseMs");
+        QTest::newRow("handed in at once") << 0;
+        QTest::newRow("handed in after the thread has ended") << 50;
+    }
+    void queueRunsWorkInTurn()
+    {
+        QFETCH(int, pauseMs);
+        TSideQueue queue;
+        std::vector<int> order;
+        std::vector<std::thread::id> where;
+        for (int i = 0; i < 4; ++i) {
+            std::shared_ptr<void> handle = queue.Run([&order, &where, i] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                order.push_back(i);
+                where.push_back(std::this_thread::get_id());
+            });
+            QVERIFY(handle);
+            if (pauseMs > 0) {
+                handle.reset(); // waits
+                QCOMPARE(int(order.size()), i + 1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+            }
+        }
+        std::shared_ptr<void> last = queue.Run([] {});
+        last.reset();
+        QCOMPARE(order, (std::vector<int>{0, 1, 2, 3}));
+        for (std::thread::id id : where)
+            QVERIFY(id != std::this_thread::get_id());
+    }
+
+    // The queue's end waits for the work handed in so far, as the program's end does.
+    void queueEndWaitsForItsWork()
+    {
+        std::atomic<int> done{0};
+        {
+            TSideQueue queue;
+            for (int i = 0; i < 3; ++i)
+                QVERIFY(queue.Post([&done] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                    ++done;
+                }));
+        }
+        QCOMPARE(done.load(), 3);
     }
 
     // The font configuration read aside at the start serves the toolkit's font database,
