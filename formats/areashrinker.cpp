@@ -1,6 +1,7 @@
 #include <formats/areashrinker.h>
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -26,28 +27,23 @@ bool TAreaShrinker::Start(QSize from)
     m_target = QImage(m_to, QImage::Format_RGB32);
     if (m_target.isNull())
         return false;
-    const int fw = from.width();
-    const int tw = m_to.width();
+    const qint64 fw = from.width();
+    const qint64 tw = m_to.width();
     try {
         // Source pixel i spans [i * tw, (i + 1) * tw), target pixel x [x * fw, (x + 1) * fw):
-        // whole numbers, so the shares add up exactly.
-        m_firstTap.assign(size_t(tw) + 1, 0);
-        m_taps.clear();
-        m_taps.reserve(size_t(fw) + size_t(tw));
-        for (int x = 0; x < tw; ++x) {
-            m_firstTap[size_t(x)] = int(m_taps.size());
-            const qint64 begin = qint64(x) * fw;
-            const qint64 end = begin + fw;
-            for (qint64 i = begin / tw; i * tw < end; ++i) {
-                const qint64 overlap = std::min(end, (i + 1) * tw) - std::max(begin, i * tw);
-                m_taps.push_back({int(i), quint32(overlap)});
-            }
+        // whole numbers, so the shares add up exactly. A source pixel is no wider than a
+        // target pixel, so it falls in at most two.
+        m_across.resize(size_t(fw));
+        for (qint64 i = 0; i < fw; ++i) {
+            const qint64 x = i * tw / fw;
+            const qint64 first = std::min((i + 1) * tw, (x + 1) * fw) - i * tw;
+            m_across[size_t(i)] = {int(x), quint32(first), quint32(tw - first)};
         }
-        m_firstTap[size_t(tw)] = int(m_taps.size());
         m_row.assign(size_t(fw), 0);
-        m_across.assign(size_t(tw) * kChannels, 0);
-        m_down[0].assign(size_t(tw) * kChannels, 0);
-        m_down[1].assign(size_t(tw) * kChannels, 0);
+        m_down[0].assign(size_t(fw) * kChannels, 0);
+        m_down[1].assign(size_t(fw) * kChannels, 0);
+        // One column more than the target has: a second share of 0 may land there.
+        m_sum.assign(size_t(tw + 1) * kChannels, 0);
     } catch (const std::bad_alloc &) {
         m_target = QImage();
         return false;
@@ -66,37 +62,39 @@ void TAreaShrinker::RowDone()
 {
     if (m_sourceRow >= m_from.height())
         return;
-    const int tw = m_to.width();
-    for (int x = 0; x < tw; ++x) {
-        quint64 r = 0, g = 0, b = 0;
-        for (int t = m_firstTap[size_t(x)]; t < m_firstTap[size_t(x) + 1]; ++t) {
-            const quint32 p = m_row[size_t(m_taps[size_t(t)].source)];
-            const quint32 w = m_taps[size_t(t)].weight;
-            r += quint64((p >> 16) & 0xff) * w;
-            g += quint64((p >> 8) & 0xff) * w;
-            b += quint64(p & 0xff) * w;
-        }
-        quint64 *across = &m_across[size_t(x) * kChannels];
-        across[0] = r;
-        across[1] = g;
-        across[2] = b;
-    }
     // Source row r spans [r * th, (r + 1) * th), target row y [y * fh, (y + 1) * fh); a
     // source row no taller than a target row falls in at most two of them.
     const qint64 fh = m_from.height();
     const qint64 th = m_to.height();
     const qint64 begin = qint64(m_sourceRow) * th;
-    const qint64 end = begin + th;
-    for (int k = 0; k < 2; ++k) {
-        const qint64 y = m_targetRow + k;
-        if (y >= th)
-            break;
-        const qint64 overlap = std::min(end, (y + 1) * fh) - std::max(begin, y * fh);
-        if (overlap <= 0)
-            break;
-        std::vector<quint64> &down = m_down[k];
-        for (size_t i = 0; i < down.size(); ++i)
-            down[i] += m_across[i] * quint64(overlap);
+    const qint64 first = std::min(begin + th, (m_targetRow + 1) * fh) - begin;
+    const auto down0 = quint32(first);
+    const auto down1 = quint32(th - first);
+    // Summed down: at most 255 times the source's height, well inside 32 bits.
+    const int fw = m_from.width();
+    const quint32 *row = m_row.data();
+    quint32 *to0 = m_down[0].data();
+    quint32 *to1 = m_down[1].data();
+    if (down1 == 0) {
+        for (int i = 0; i < fw; ++i, to0 += kChannels) {
+            const quint32 p = row[i];
+            to0[0] += ((p >> 16) & 0xff) * down0;
+            to0[1] += ((p >> 8) & 0xff) * down0;
+            to0[2] += (p & 0xff) * down0;
+        }
+    } else {
+        for (int i = 0; i < fw; ++i, to0 += kChannels, to1 += kChannels) {
+            const quint32 p = row[i];
+            const quint32 r = (p >> 16) & 0xff;
+            const quint32 g = (p >> 8) & 0xff;
+            const quint32 b = p & 0xff;
+            to0[0] += r * down0;
+            to0[1] += g * down0;
+            to0[2] += b * down0;
+            to1[0] += r * down1;
+            to1[1] += g * down1;
+            to1[2] += b * down1;
+        }
     }
     ++m_sourceRow;
     // Every target row the source has now passed the end of is complete.
@@ -108,14 +106,41 @@ void TAreaShrinker::RowDone()
 
 void TAreaShrinker::finishTargetRow(int y)
 {
+    // Summed across as well: at most 255 times the source's area.
+    std::memset(m_sum.data(), 0, m_sum.size() * sizeof m_sum[0]);
+    const quint32 *down = m_down[0].data();
+    quint64 *sum = m_sum.data();
+    for (const Across &a : m_across) {
+        quint64 *s = sum + size_t(a.target) * kChannels;
+        const quint64 r = down[0], g = down[1], b = down[2];
+        s[0] += r * a.first;
+        s[1] += g * a.first;
+        s[2] += b * a.first;
+        s[3] += r * a.second;
+        s[4] += g * a.second;
+        s[5] += b * a.second;
+        down += kChannels;
+    }
     const quint64 area = quint64(m_from.width()) * quint64(m_from.height());
+    const quint64 half = area / 2;
     auto *out = reinterpret_cast<quint32 *>(m_target.scanLine(y));
-    const std::vector<quint64> &sum = m_down[0];
-    for (int x = 0; x < m_to.width(); ++x) {
-        const quint64 *s = &sum[size_t(x) * kChannels];
-        const auto channel = [area](quint64 v) { return quint32((v + area / 2) / area); };
-        out[x] = 0xff000000u | channel(s[0]) << 16 | channel(s[1]) << 8 | channel(s[2]);
+    const quint64 *s = m_sum.data();
+    const int tw = m_to.width();
+    if (area < (quint64(1) << 24)) {
+        // Every sum is below 2^32: a multiplication in double precision, nudged up by far
+        // less than 1 / area, gives each rounded quotient exactly, and far more cheaply
+        // than a division for every channel of every pixel.
+        const double inverse = 1.0 / double(area);
+        const auto channel = [half, inverse](quint64 v) {
+            return quint32(double(quint32(v + half)) * inverse + 1e-9);
+        };
+        for (int x = 0; x < tw; ++x, s += kChannels)
+            out[x] = 0xff000000u | channel(s[0]) << 16 | channel(s[1]) << 8 | channel(s[2]);
+    } else {
+        const auto channel = [area, half](quint64 v) { return quint32((v + half) / area); };
+        for (int x = 0; x < tw; ++x, s += kChannels)
+            out[x] = 0xff000000u | channel(s[0]) << 16 | channel(s[1]) << 8 | channel(s[2]);
     }
     std::swap(m_down[0], m_down[1]);
-    std::fill(m_down[1].begin(), m_down[1].end(), 0);
+    std::memset(m_down[1].data(), 0, m_down[1].size() * sizeof m_down[1][0]);
 }

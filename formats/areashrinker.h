@@ -27,12 +27,13 @@ public:
     QImage Result() const { return m_target; }
 
 private:
-    // One source pixel's share of one target pixel, in units where a target pixel's
-    // whole area along that direction is the source's length.
-    struct Tap
+    // One source column's shares of the (at most two) target columns it falls in, in
+    // units where a target column's whole width is the source's width.
+    struct Across
     {
-        int source;
-        quint32 weight;
+        int target;
+        quint32 first;
+        quint32 second;
     };
 
     void finishTargetRow(int y);
@@ -40,14 +41,13 @@ private:
     QSize m_to;
     QSize m_from;
     QImage m_target;
-    // For each target column, its taps: firstTap[x] .. firstTap[x + 1].
-    std::vector<int> m_firstTap;
-    std::vector<Tap> m_taps;
+    std::vector<Across> m_across;
     std::vector<quint32> m_row;
-    // The source row summed across, for each target column and channel.
-    std::vector<quint64> m_across;
-    // The target rows that the current source row falls in, summed down.
-    std::vector<quint64> m_down[2];
+    // The source rows summed down into the current target row and the next, for each
+    // source column and channel.
+    std::vector<quint32> m_down[2];
+    // The current target row summed across, for each target column and channel.
+    std::vector<quint64> m_sum;
     int m_sourceRow = 0;
     int m_targetRow = 0;
 };
