@@ -64,6 +64,26 @@ bool isSkippedDestination(const char *word)
                        [word](const char *d) { return std::strcmp(word, d) == 0; });
 }
 
+// Control words that stand for one character.
+constexpr struct
+{
+    const char *word;
+    char16_t character;
+} kCharacterWords[] = {
+    {"line", 0x2028},      {"tab", u'\t'},     {"emdash", 0x2014}, {"endash", 0x2013},
+    {"bullet", 0x2022},    {"lquote", 0x2018}, {"rquote", 0x2019}, {"ldblquote", 0x201C},
+    {"rdblquote", 0x201D}, {"emspace", u' '},  {"enspace", u' '},  {"qmspace", u' '},
+};
+
+// The character a control word stands for, or 0.
+char16_t characterOf(const char *word)
+{
+    for (const auto &w : kCharacterWords)
+        if (std::strcmp(word, w.word) == 0)
+            return w.character;
+    return 0;
+}
+
 enum class Destination { Text, FontTable, ColorTable, Skip };
 
 struct State
@@ -308,26 +328,8 @@ private:
         } else if (is("par")) {
             if (m_state.destination == Destination::Text)
                 endParagraph();
-        } else if (is("line")) {
-            put(0x2028);
-        } else if (is("tab")) {
-            put('\t');
-        } else if (is("emdash")) {
-            put(0x2014);
-        } else if (is("endash")) {
-            put(0x2013);
-        } else if (is("bullet")) {
-            put(0x2022);
-        } else if (is("lquote")) {
-            put(0x2018);
-        } else if (is("rquote")) {
-            put(0x2019);
-        } else if (is("ldblquote")) {
-            put(0x201C);
-        } else if (is("rdblquote")) {
-            put(0x201D);
-        } else if (is("emspace") || is("enspace") || is("qmspace")) {
-            put(' ');
+        } else if (const char16_t c = characterOf(word)) {
+            put(c);
         }
     }
 
