@@ -59,9 +59,29 @@ constexpr int Item485AfterClick(bool closed)
     return closed ? 1 : 0;
 }
 
+// The options in the Settings menu's order, as the summary lists them.
+enum class TOption {
+    BaseAddress,
+    Irq,
+    ComA485,
+    ComA422,
+    ComATermI,
+    ComATermO,
+    ComBTermI,
+    ComBTermO,
+    ComB422,
+    ComB485,
+};
+constexpr int kOptionCount = 10;
+
 // Everything the card is set to, as read from the program's controls.
 struct TCardSettings
 {
+    // Whether the user (or a settings file) has set an option yet; the value of an
+    // option never chosen is only the controls' starting point.
+    std::array<bool, kOptionCount> Chosen{};
+    bool IsChosen(TOption o) const { return Chosen[size_t(o)]; }
+
     quint32 BaseAddress = 0x300; // what the address jumpers express
     AddressJumpers Address = JumpersOfAddress(0x300);
     IrqJumpers Irq{};

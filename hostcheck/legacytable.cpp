@@ -110,4 +110,14 @@ CheckLine IrqLine(const HostReport &report, int irq)
     return {QStringLiteral("IRQ %1: %2").arg(irq).arg(v.Text()), IrqNote(irq), v.state};
 }
 
+QStringList CheckLimits(const HostReport &report)
+{
+    QStringList limits;
+    for (const SourceStatus *source : {&report.ioports, &report.serial, &report.interrupts})
+        if (!source->read)
+            limits << source->problem;
+    limits << QStringLiteral("A card without a driver cannot be seen.");
+    return limits;
+}
+
 } // namespace hostcheck

@@ -4,6 +4,7 @@
 // usually taken by, as a short note beside the verdict on this computer.
 
 #include <QString>
+#include <QStringList>
 
 namespace hostcheck {
 
@@ -31,5 +32,9 @@ struct CheckLine
 };
 CheckLine IoWindowLine(const HostReport &report, quint32 base);
 CheckLine IrqLine(const HostReport &report, int irq);
+
+// What the check could not see on this computer, one sentence each, for a sheet that
+// must not claim more than was read.
+QStringList CheckLimits(const HostReport &report);
 
 } // namespace hostcheck
