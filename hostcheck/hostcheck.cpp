@@ -257,6 +257,13 @@ void addPnpUser(Verdict &v, const PnpDevice &d, bool certain)
         addUser(v.firmware, pnpName(d));
 }
 
+// Why a source was not read; a report made without the reason still gets one.
+QString problemOf(const SourceStatus &status, const char *source)
+{
+    return status.problem.isEmpty() ? QStringLiteral("%1 was not read").arg(QLatin1String(source))
+                                    : status.problem;
+}
+
 void addGap(QStringList &gaps, const QString &reason)
 {
     if (!reason.isEmpty() && !gaps.contains(reason))
@@ -604,13 +611,13 @@ Verdict CheckIoWindow(const HostReport &report, quint32 first, quint32 last)
     QStringList gaps;
     const bool listed = !report.ioRanges.isEmpty() && !AddressesHidden(report.ioRanges);
     if (!report.ioports.read)
-        addGap(gaps, report.ioports.problem);
+        addGap(gaps, problemOf(report.ioports, "/proc/ioports"));
     else if (report.ioRanges.isEmpty())
         addGap(gaps, QStringLiteral("/proc/ioports lists no ranges"));
     else if (!listed)
         addGap(gaps, QStringLiteral("/proc/ioports shows its addresses to root only"));
     if (!report.serial.read && !report.serial.absent)
-        addGap(gaps, report.serial.problem);
+        addGap(gaps, problemOf(report.serial, "/sys/class/tty"));
     for (const SerialPort &p : report.serialPorts) {
         const bool portKnown = p.portProblem.isEmpty();
         const bool inWindow =
@@ -644,7 +651,7 @@ Verdict CheckIoWindow(const HostReport &report, quint32 first, quint32 last)
     }
 
     if (!report.pnp.read && !report.pnp.absent)
-        addGap(gaps, report.pnp.problem);
+        addGap(gaps, problemOf(report.pnp, "/sys/bus/pnp/devices"));
     for (const PnpDevice &d : report.pnpDevices) {
         if (!d.problem.isEmpty()) {
             addGap(gaps, d.problem);
@@ -682,11 +689,11 @@ Verdict CheckIrq(const HostReport &report, int irq)
     QStringList gaps;
     QStringList uncertain;
     if (!report.interrupts.read)
-        addGap(gaps, report.interrupts.problem);
+        addGap(gaps, problemOf(report.interrupts, "/proc/interrupts"));
     else if (report.interruptLines.isEmpty())
         addGap(gaps, QStringLiteral("/proc/interrupts lists no interrupts"));
     if (!report.serial.read && !report.serial.absent)
-        addGap(gaps, report.serial.problem);
+        addGap(gaps, problemOf(report.serial, "/sys/class/tty"));
     auto add = [&](const IsaLine &line, const QString &name) {
         if (line.certain) {
             addUser(v.users, name);
@@ -741,7 +748,7 @@ Verdict CheckIrq(const HostReport &report, int irq)
     }
 
     if (!report.pnp.read && !report.pnp.absent)
-        addGap(gaps, report.pnp.problem);
+        addGap(gaps, problemOf(report.pnp, "/sys/bus/pnp/devices"));
     for (const PnpDevice &d : report.pnpDevices) {
         if (!d.problem.isEmpty()) {
             addGap(gaps, d.problem);

@@ -139,21 +139,26 @@ QStringList CheckLimits(const HostReport &report)
         if (!s.isEmpty() && !limits.contains(line))
             limits << line;
     };
+    auto problem = [](const SourceStatus &status, const char *source) {
+        return status.problem.isEmpty()
+                   ? QStringLiteral("%1 was not read").arg(QLatin1String(source))
+                   : status.problem;
+    };
     if (!report.ioports.read)
-        add(report.ioports.problem);
+        add(problem(report.ioports, "/proc/ioports"));
     else if (report.ioRanges.isEmpty())
         add(QStringLiteral("/proc/ioports lists no ranges"));
     else if (AddressesHidden(report.ioRanges))
         add(QStringLiteral("/proc/ioports shows its addresses to root only: of the drivers' I/O "
                            "ranges only the serial ports' and the firmware devices' were seen"));
     if (!report.interrupts.read)
-        add(report.interrupts.problem);
+        add(problem(report.interrupts, "/proc/interrupts"));
     else if (report.interruptLines.isEmpty())
         add(QStringLiteral("/proc/interrupts lists no interrupts"));
     if (report.serial.absent)
         add(QStringLiteral("This kernel shows no serial ports (/sys/class/tty)"));
     else if (!report.serial.read)
-        add(report.serial.problem);
+        add(problem(report.serial, "/sys/class/tty"));
     for (const SerialPort &p : report.serialPorts) {
         for (const QString *problem : {&p.portProblem, &p.irqProblem, &p.typeProblem})
             add(*problem);
@@ -166,7 +171,7 @@ QStringList CheckLimits(const HostReport &report)
         add(QStringLiteral("This kernel lists no devices that the firmware describes "
                            "(/sys/bus/pnp)"));
     else if (!report.pnp.read)
-        add(report.pnp.problem);
+        add(problem(report.pnp, "/sys/bus/pnp/devices"));
     for (const PnpDevice &d : report.pnpDevices) {
         add(d.problem);
         for (int number : d.irqs)

@@ -115,6 +115,7 @@ HostReport reportOf(const QByteArray &ioports, const QByteArray &interrupts,
     r.interruptLines = ParseInterrupts(interrupts);
     r.serial.read = true;
     r.serialPorts = ports;
+    r.pnp.absent = true; // a kernel that describes no firmware devices
     return r;
 }
 
@@ -345,6 +346,17 @@ private slots:
                      {serialPort("ttyS1", 0x2F8, 3, 4)});
         QCOMPARE(CheckIrq(r, 3).Text(), QStringLiteral("in use by serial (ttyS1)"));
         QCOMPARE(CheckIrq(r, 4).Text(), QStringLiteral("free"));
+    }
+
+    void sourceNotReadWithoutReason()
+    {
+        // A report whose firmware devices were not read, with no reason given.
+        HostReport r = reportOf("0000-ffff : PCI Bus 0000:00\n", "  0:  44  XT-PIC  timer\n");
+        r.pnp.absent = false;
+        QCOMPARE(CheckIoWindow(r, 0x300, 0x31F).Text(),
+                 QStringLiteral("unknown (/sys/bus/pnp/devices was not read)"));
+        QCOMPARE(CheckIrq(r, 5).Text(),
+                 QStringLiteral("unknown (/sys/bus/pnp/devices was not read)"));
     }
 
     void unreadableSources()
