@@ -135,4 +135,27 @@ expect 0 "I/O $free_base-" "$program" --check-resources --address "$free_base"
 expect 0 ": free" "$program" --check-resources --address "$free_base"
 expect 3 "unknown (/proc/ioports shows its addresses to root only)" \
     "${as_nobody[@]}" "$program" --check-resources --address "$free_base"
-echo "PASS (port ${port_tty:-none}, free window $free_base)"
+
+# Sources hidden in a private mount namespace, as a bind mount can: no serial ports in
+# sysfs and an empty /proc/interrupts. The firmware's devices still name their ranges, and
+# the IRQs are unknown rather than free.
+hidden=skipped
+if [ -n "$pnp_checked" ] && unshare -m true 2>/dev/null; then
+    pnp_base=${pnp_checked##*:}
+    empty=$(mktemp)
+    trap 'rm -f "$empty"' EXIT
+    hide="mount -t tmpfs none /sys/class/tty && mount --bind $empty /proc/interrupts"
+    status=0
+    out=$(unshare -m bash -c "$hide && exec ${as_nobody[*]} $(printf '%q' "$program") \
+        --check-resources --address $pnp_base" 2>&1) || status=$?
+    [ "$status" -eq 1 ] || fail "hidden sysfs: $pnp_base exited $status: $out"
+    grep -q "(PNP[0-9A-Fa-f]*)" <<<"$out" || fail "hidden sysfs: $pnp_base not named by PnP: $out"
+    status=0
+    out=$(unshare -m bash -c "$hide && exec $(printf '%q' "$program") --check-resources \
+        --address $free_base --irq 5" 2>&1) || status=$?
+    [ "$status" -eq 3 ] || fail "empty /proc/interrupts exited $status: $out"
+    grep -qF "IRQ 5: unknown (/proc/interrupts lists no interrupts)" <<<"$out" ||
+        fail "empty /proc/interrupts: $out"
+    hidden=checked
+fi
+echo "PASS (port ${port_tty:-none}, free window $free_base, hidden sources $hidden)"
