@@ -220,7 +220,7 @@ void readKernelIrqs(const QString &base, HostReport &report)
 {
     QList<int> wanted;
     for (const SerialPort &p : report.serialPorts)
-        if (p.irqProblem.isEmpty() && p.irq >= 0 && p.type != 0)
+        if (p.irqProblem.isEmpty() && p.irq >= 0 && (p.type != 0 || !p.typeProblem.isEmpty()))
             wanted << p.irq;
     for (const PnpDevice &d : report.pnpDevices)
         wanted << d.irqs;
@@ -235,8 +235,9 @@ void readKernelIrqs(const QString &base, HostReport &report)
     const QString irqDir = base + QStringLiteral("/sys/kernel/irq");
     const QByteArray dirName = QFile::encodeName(irqDir);
     struct stat st;
-    if (::stat(dirName.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        report.kernelIrq.absent = errno == ENOENT;
+    const bool found = ::stat(dirName.constData(), &st) == 0;
+    if (!found || !S_ISDIR(st.st_mode)) {
+        report.kernelIrq.absent = !found && errno == ENOENT;
         report.kernelIrq.problem = QStringLiteral("%1 cannot be read").arg(irqDir);
         return;
     }
