@@ -27,13 +27,37 @@ const QtOption kQtOptions[] = {
     {"dograb", nullptr},        {"sync", nullptr},
 };
 
+// Every exit code the program gives, for the help.
+const char kExitCodes[] =
+    "Exit status:\n"
+    "  0  the window was closed; after --help or --version; --check-resources: every\n"
+    "     resource checked is free\n"
+    "  1  no display was found; --check-resources: a resource is in use\n"
+    "  2  an unknown or repeated option, an unexpected argument, or an address or IRQ\n"
+    "     that the card cannot be set to\n"
+    "  3  --check-resources: none is in use, but one is unknown or only possibly in use\n"
+    "  4  the output could not be written\n";
+
 // The parser names the executable from the application object, which does not exist yet;
 // the usage line names the program instead.
 QString helpText(const QCommandLineParser &parser)
 {
     const QString text = parser.helpText();
     return QStringLiteral("Usage: %1 [options]\n").arg(QCoreApplication::applicationName()) +
-           text.section(QLatin1Char('\n'), 1);
+           text.section(QLatin1Char('\n'), 1) + QLatin1Char('\n') + QLatin1String(kExitCodes);
+}
+
+// The first of the options that the command line names twice: a second value would
+// silently win over the first.
+QString repeatedOption(const QCommandLineParser &parser, const QList<QCommandLineOption> &options)
+{
+    const QStringList given = parser.optionNames();
+    for (const QCommandLineOption &o : options) {
+        const QString name = o.names().constFirst();
+        if (given.count(name) > 1)
+            return name;
+    }
+    return QString();
 }
 
 } // namespace
@@ -55,13 +79,18 @@ std::optional<int> HandleCommandLine(const QStringList &arguments, QTextStream &
         QStringLiteral("Checks the card's I/O window (the base address and the 31 addresses "
                        "after it) and IRQ against what this computer reports, prints a "
                        "verdict line for each and exits: 0 when all are free, 1 when one is "
-                       "in use, 3 when one is unknown. Opens no window and no device."));
-    const QCommandLineOption address(QStringLiteral("address"),
-                                     QStringLiteral("The card's base address, in hexadecimal "
-                                                    "(with --check-resources)."),
-                                     QStringLiteral("hex"));
+                       "in use, 3 when none is but one is unknown or only possibly in use. "
+                       "Opens no window and no device."));
+    const QCommandLineOption address(
+        QStringLiteral("address"),
+        QStringLiteral("The card's base address, in hexadecimal from 100 to 3E0 (with "
+                       "--check-resources); a value between steps of 20 is taken as the step "
+                       "below it, as the jumpers express it (3F8 as 3E0)."),
+        QStringLiteral("hex"));
     const QCommandLineOption irq(QStringLiteral("irq"),
-                                 QStringLiteral("The card's IRQ level (with --check-resources)."),
+                                 QStringLiteral("The card's IRQ level: 3, 4, 5, 6, 7, 9, 10, 11, "
+                                                "12, 14 or 15, or 2, which the bus carries as "
+                                                "9 (with --check-resources)."),
                                  QStringLiteral("n"));
     parser.addOption(help);
     parser.addOption(version);
@@ -82,6 +111,9 @@ std::optional<int> HandleCommandLine(const QStringList &arguments, QTextStream &
     else if (!parser.positionalArguments().isEmpty())
         error = QStringLiteral("Unexpected argument '%1'.")
                     .arg(parser.positionalArguments().constFirst());
+    else if (const QString repeated = repeatedOption(parser, {check, address, irq});
+             !repeated.isEmpty())
+        error = QStringLiteral("--%1 is given more than once.").arg(repeated);
     else if (parser.isSet(check) && !parser.isSet(address))
         error = QStringLiteral("--check-resources needs --address.");
     else if (!parser.isSet(check) && (parser.isSet(address) || parser.isSet(irq)))
@@ -93,14 +125,12 @@ std::optional<int> HandleCommandLine(const QStringList &arguments, QTextStream &
     }
     if (parser.isSet(help)) {
         out << helpText(parser);
-        out.flush();
-        return 0;
+        return FinishOutput(0, out, err);
     }
     if (parser.isSet(version)) {
         out << QCoreApplication::applicationName() << ' ' << QCoreApplication::applicationVersion()
             << '\n';
-        out.flush();
-        return 0;
+        return FinishOutput(0, out, err);
     }
     if (parser.isSet(check))
         return RunResourceCheck(

@@ -86,6 +86,37 @@ QByteArrayView nextWord(QByteArrayView s, qsizetype &pos)
     return s.sliced(start, pos - start);
 }
 
+bool isDecimal(QByteArrayView s)
+{
+    return !s.isEmpty() &&
+           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// "CPU0 CPU1 ...": the heading of /proc/interrupts.
+bool isProcessorHeading(QByteArrayView line)
+{
+    qsizetype pos = 0;
+    bool any = false;
+    for (QByteArrayView w = nextWord(line, pos); !w.isEmpty(); w = nextWord(line, pos)) {
+        if (!w.startsWith("CPU") || !isDecimal(w.sliced(3)))
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+// "NMI:", "LOC:", "IPI0:": the interrupts the kernel names instead of numbering.
+bool isNamedInterrupt(QByteArrayView head)
+{
+    if (head.size() < 2 || !head.endsWith(':'))
+        return false;
+    const QByteArrayView name = head.chopped(1);
+    const bool alnum = std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    });
+    return alnum && !isDecimal(name);
+}
+
 QString text(QByteArrayView s)
 {
     return QString::fromUtf8(s.data(), s.size());
@@ -105,22 +136,191 @@ QString serialName(const SerialPort &p)
 // An 8250-type UART takes eight addresses.
 constexpr quint32 kUartSize = 8;
 
-// The ISA IRQ a serial port's Linux IRQ number stands for: the pin of its line in
-// /proc/interrupts, or the number itself for the legacy numbers below 16.
-int serialIsaIrq(const HostReport &report, const SerialPort &p)
+bool overlaps(quint32 first, quint32 last, quint32 otherFirst, quint32 otherLast)
 {
-    for (const InterruptLine &line : report.interruptLines)
-        if (line.number == p.irq)
-            return LegacyIrq(line);
-    return p.irq >= 0 && p.irq < 16 ? p.irq : -1;
+    return otherFirst <= last && first <= otherLast;
+}
+
+// How a kernel IRQ is an ISA IRQ.
+struct IsaLine
+{
+    int irq = -1;         // -1: no ISA line
+    bool certain = false; // false: it may be a pin of another I/O APIC
+    QString why;          // for an uncertain one
+};
+
+bool isIoApic(const QString &chip)
+{
+    return chip.contains(QLatin1String("IO-APIC"));
+}
+
+IsaLine isaLine(const HostReport &report, int number, const QString &chip, int pin)
+{
+    IsaLine line;
+    if (chip.startsWith(QLatin1String("XT-PIC"))) {
+        line.irq = pin >= 0 ? pin : number;
+        line.certain = true;
+        return line;
+    }
+    if (!isIoApic(chip))
+        return line;
+    // Older kernels print no pin: their numbers below 16 are the ISA lines.
+    const int isa = pin >= 0 ? pin : (number < 16 ? number : -1);
+    if (isa < 0 || isa > 15)
+        return line;
+    line.irq = isa;
+    // A number below 16 keeps its ISA line; with one I/O APIC its pins 0-15 are them.
+    line.certain = number < 16 || report.ioApics == 1;
+    if (!line.certain)
+        line.why = report.ioApics > 1
+                       ? QStringLiteral("kernel IRQ %1 is pin %2 of one of %3 I/O APICs, and "
+                                        "only one carries the ISA IRQs")
+                             .arg(number)
+                             .arg(isa)
+                             .arg(report.ioApics)
+                       : QStringLiteral("kernel IRQ %1 is pin %2 of an I/O APIC that may not "
+                                        "be the one carrying the ISA IRQs (%3)")
+                             .arg(number)
+                             .arg(isa)
+                             .arg(report.iomem.problem.isEmpty()
+                                      ? QStringLiteral("/proc/iomem names no I/O APIC")
+                                      : report.iomem.problem);
+    return line;
+}
+
+// What the kernel says of one of its IRQ numbers: /proc/interrupts first, then
+// /sys/kernel/irq. Nothing when neither lists it.
+struct KernelLine
+{
+    QString chip;
+    int pin = -1;
+    QStringList handlers;
+};
+
+std::optional<KernelLine> kernelLine(const HostReport &report, int number)
+{
+    for (const InterruptLine &l : report.interruptLines)
+        if (l.number == number)
+            return KernelLine{l.controller, l.pin, l.devices};
+    for (const KernelIrq &k : report.kernelIrqs)
+        if (k.number == number && k.problem.isEmpty())
+            return KernelLine{k.chip, k.hwirq, k.actions};
+    return std::nullopt;
+}
+
+// The ISA line of a kernel IRQ that a serial port or a firmware device names; nothing
+// when the kernel does not say which pin it is.
+std::optional<IsaLine> isaLineOfNumber(const HostReport &report, int number, QString *problem)
+{
+    if (const std::optional<KernelLine> k = kernelLine(report, number))
+        return isaLine(report, number, k->chip, k->pin);
+    // The legacy numbers stand for themselves where the kernel lists no controller.
+    if (number >= 0 && number < 16) {
+        IsaLine line;
+        line.irq = number;
+        line.certain = true;
+        return line;
+    }
+    for (const KernelIrq &k : report.kernelIrqs)
+        if (k.number == number) {
+            *problem = k.problem;
+            return std::nullopt;
+        }
+    *problem = QStringLiteral("kernel IRQ %1 is listed neither in /proc/interrupts nor in "
+                              "/sys/kernel/irq")
+                   .arg(number);
+    return std::nullopt;
+}
+
+bool hasHandlers(const HostReport &report, int number)
+{
+    const std::optional<KernelLine> k = kernelLine(report, number);
+    return k && !k->handlers.isEmpty();
+}
+
+QString pnpName(const PnpDevice &d)
+{
+    if (d.id.isEmpty())
+        return QStringLiteral("a device (%1)").arg(d.device);
+    const QString name = PnpDeviceName(d.id);
+    return QStringLiteral("%1 (%2)").arg(name.isEmpty() ? QStringLiteral("a device") : name, d.id);
+}
+
+// The user a firmware device stands for: its driver, or the firmware's assignment.
+void addPnpUser(Verdict &v, const PnpDevice &d, bool certain)
+{
+    if (!certain)
+        addUser(v.possibly, pnpName(d));
+    else if (!d.driver.isEmpty())
+        addUser(v.users, QStringLiteral("%1 (%2)").arg(d.driver, d.id.isEmpty() ? d.device : d.id));
+    else
+        addUser(v.firmware, pnpName(d));
+}
+
+// Why a source was not read; a report made without the reason still gets one.
+QString problemOf(const SourceStatus &status, const char *source)
+{
+    return status.problem.isEmpty() ? QStringLiteral("%1 was not read").arg(QLatin1String(source))
+                                    : status.problem;
+}
+
+void addGap(QStringList &gaps, const QString &reason)
+{
+    if (!reason.isEmpty() && !gaps.contains(reason))
+        gaps << reason;
+}
+
+// "no driver or firmware device uses it (read ...); a card without a driver cannot be
+// seen".
+QString freeBasis(const HostReport &report, const QStringList &sources)
+{
+    QStringList read = sources;
+    QStringList missing;
+    if (report.serial.absent)
+        missing << QStringLiteral("/sys/class/tty");
+    else
+        read << QStringLiteral("/sys/class/tty");
+    if (report.pnp.absent)
+        missing << QStringLiteral("/sys/bus/pnp");
+    else
+        read << QStringLiteral("/sys/bus/pnp");
+    QString basis = QStringLiteral("no driver%1 uses it (read %2")
+                        .arg(report.pnp.absent ? QString() : QStringLiteral(" or firmware device"),
+                             read.join(QStringLiteral(", ")));
+    if (!missing.isEmpty())
+        basis += QStringLiteral("; this kernel has no %1").arg(missing.join(QStringLiteral(", ")));
+    return basis + QStringLiteral("); a card without a driver cannot be seen");
+}
+
+void finish(Verdict &v, const QStringList &gaps, const QString &basis, const QStringList &uncertain)
+{
+    if (!v.users.isEmpty() || !v.firmware.isEmpty()) {
+        v.state = Verdict::InUse;
+        v.possibly.clear();
+    } else if (!v.possibly.isEmpty()) {
+        v.state = Verdict::PossiblyInUse;
+        v.basis = uncertain.join(QStringLiteral("; "));
+    } else if (!gaps.isEmpty()) {
+        v.state = Verdict::Unknown;
+        v.reason = gaps.join(QStringLiteral("; "));
+    } else {
+        v.state = Verdict::Free;
+        v.basis = basis;
+    }
 }
 
 } // namespace
 
-QList<IoRange> ParseIoPorts(QByteArrayView input)
+QList<IoRange> ParseIoPorts(QByteArrayView input, qsizetype *unreadableLine)
 {
     QList<IoRange> ranges;
+    qsizetype number = 0;
+    qsizetype bad = 0;
     forEachLine(input, [&](QByteArrayView line) {
+        ++number;
+        if (trimmed(line).isEmpty())
+            return;
+        bad = bad ? bad : number;
         qsizetype indent = 0;
         while (indent < line.size() && line[indent] == ' ')
             ++indent;
@@ -141,7 +341,11 @@ QList<IoRange> ParseIoPorts(QByteArrayView input)
         r.depth = int(indent / 2);
         r.name = text(trimmed(line.sliced(colon + 1)));
         ranges << r;
+        if (bad == number)
+            bad = 0;
     });
+    if (unreadableLine)
+        *unreadableLine = bad;
     return ranges;
 }
 
@@ -190,12 +394,20 @@ std::optional<SerialPort> ParseSerialPort(const QString &tty, QByteArrayView por
     return s;
 }
 
-QList<InterruptLine> ParseInterrupts(QByteArrayView input)
+QList<InterruptLine> ParseInterrupts(QByteArrayView input, qsizetype *unreadableLine)
 {
     QList<InterruptLine> lines;
+    qsizetype count = 0;
+    qsizetype bad = 0;
     forEachLine(input, [&](QByteArrayView line) {
+        ++count;
         qsizetype pos = 0;
         const QByteArrayView head = nextWord(line, pos);
+        if (head.isEmpty())
+            return;
+        if (isProcessorHeading(line) || isNamedInterrupt(head))
+            return;
+        bad = bad ? bad : count;
         if (head.size() < 2 || !head.endsWith(':'))
             return;
         const std::optional<int> number = parseSmallDecimal(head.chopped(1));
@@ -207,8 +419,7 @@ QList<InterruptLine> ParseInterrupts(QByteArrayView input)
         QByteArrayView word;
         for (;;) {
             word = nextWord(line, pos);
-            if (word.isEmpty() ||
-                !std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            if (word.isEmpty() || !isDecimal(word))
                 break;
         }
         if (word.isEmpty())
@@ -234,7 +445,11 @@ QList<InterruptLine> ParseInterrupts(QByteArrayView input)
                     l.devices << n.trimmed();
         }
         lines << l;
+        if (bad == count)
+            bad = 0;
     });
+    if (unreadableLine)
+        *unreadableLine = bad;
     return lines;
 }
 
@@ -248,13 +463,136 @@ int LegacyIrq(const InterruptLine &line)
     return line.pin >= 0 ? line.pin : line.number;
 }
 
+QStringList ParseIrqActions(QByteArrayView input)
+{
+    QStringList names;
+    const QByteArrayView s = trimmed(input);
+    qsizetype start = 0;
+    while (start <= s.size()) {
+        qsizetype end = s.indexOf(',', start);
+        if (end < 0)
+            end = s.size();
+        const QByteArrayView name = trimmed(s.sliced(start, end - start));
+        if (!name.isEmpty())
+            addUser(names, text(name));
+        start = end + 1;
+    }
+    return names;
+}
+
+std::optional<PnpResources> ParsePnpResources(QByteArrayView input)
+{
+    PnpResources resources;
+    bool state = false;
+    bool good = true;
+    forEachLine(input, [&](QByteArrayView line) {
+        qsizetype pos = 0;
+        const QByteArrayView kind = nextWord(line, pos);
+        if (kind.isEmpty() || !good)
+            return;
+        const QByteArrayView value = nextWord(line, pos);
+        const QByteArrayView after = nextWord(line, pos);
+        const QByteArrayView more = nextWord(line, pos);
+        if (kind == "state") {
+            state = value == "=" && (after == "active" || after == "disabled") && more.isEmpty();
+            good = state;
+            resources.active = after == "active";
+            return;
+        }
+        if (value == "disabled" && after.isEmpty())
+            return;
+        if (kind == "irq" || kind == "dma") {
+            const std::optional<quint64> n = ParseSysfsNumber(value);
+            good = n && *n <= 0x7FFFFFFF && after.isEmpty();
+            if (good && kind == "irq")
+                resources.irqs << int(*n);
+            return;
+        }
+        if (kind == "io" || kind == "mem" || kind == "bus") {
+            const qsizetype dash = value.indexOf('-');
+            const std::optional<quint64> first =
+                dash > 0 ? ParseSysfsNumber(value.sliced(0, dash)) : std::nullopt;
+            const std::optional<quint64> last =
+                dash > 0 ? ParseSysfsNumber(value.sliced(dash + 1)) : std::nullopt;
+            good = first && last && *first <= *last && (after.isEmpty() || after == "window") &&
+                   more.isEmpty();
+            // A bridge's window passes addresses on; it uses none itself.
+            if (good && kind == "io" && after.isEmpty() && *first <= 0xFFFFFFFFu) {
+                IoRange r;
+                r.first = quint32(*first);
+                r.last = quint32(qMin<quint64>(*last, 0xFFFFFFFFu));
+                resources.io << r;
+            }
+            return;
+        }
+        good = false;
+    });
+    if (!good || !state)
+        return std::nullopt;
+    return resources;
+}
+
+QString PnpDeviceName(const QString &id)
+{
+    struct Name
+    {
+        const char *id;
+        const char *name;
+    };
+    static const Name kNames[] = {
+        {"PNP0000", "interrupt controller"},
+        {"PNP0001", "interrupt controller"},
+        {"PNP0100", "timer"},
+        {"PNP0103", "event timer"},
+        {"PNP0200", "DMA controller"},
+        {"PNP0303", "keyboard controller"},
+        {"PNP0400", "parallel port"},
+        {"PNP0401", "parallel port"},
+        {"PNP0500", "serial port"},
+        {"PNP0501", "serial port"},
+        {"PNP0600", "IDE controller"},
+        {"PNP0700", "floppy controller"},
+        {"PNP0800", "speaker"},
+        {"PNP0B00", "real-time clock"},
+        {"PNP0C01", "system board"},
+        {"PNP0C02", "system board"},
+        {"PNP0C04", "maths coprocessor"},
+        {"PNP0F03", "PS/2 mouse"},
+        {"PNP0F13", "PS/2 mouse"},
+    };
+    for (const Name &n : kNames)
+        if (id.compare(QLatin1String(n.id), Qt::CaseInsensitive) == 0)
+            return QLatin1String(n.name);
+    return QString();
+}
+
+int CountIoApics(QByteArrayView iomem)
+{
+    int count = 0;
+    forEachLine(iomem, [&](QByteArrayView line) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon >= 0 && trimmed(line.sliced(colon + 1)).startsWith("IOAPIC"))
+            ++count;
+    });
+    return count;
+}
+
 QString Verdict::Text() const
 {
     switch (state) {
     case Free:
         return QStringLiteral("free");
-    case InUse:
-        return QStringLiteral("in use by %1").arg(users.join(QStringLiteral(", ")));
+    case InUse: {
+        QStringList parts;
+        if (!users.isEmpty())
+            parts << QStringLiteral("in use by %1").arg(users.join(QStringLiteral(", ")));
+        if (!firmware.isEmpty())
+            parts << QStringLiteral("assigned by the firmware to %1")
+                         .arg(firmware.join(QStringLiteral(", ")));
+        return parts.join(QStringLiteral("; "));
+    }
+    case PossiblyInUse:
+        return QStringLiteral("possibly in use by %1").arg(possibly.join(QStringLiteral(", ")));
     case Unknown:
         break;
     }
@@ -270,15 +608,37 @@ QString RangeText(quint32 first, quint32 last)
 Verdict CheckIoWindow(const HostReport &report, quint32 first, quint32 last)
 {
     Verdict v;
-    const bool listed =
-        report.ioports.read && !report.ioRanges.isEmpty() && !AddressesHidden(report.ioRanges);
-    for (const SerialPort &p : report.serialPorts)
-        if (p.type != 0 && p.port != 0 && p.port <= last && first <= p.port + kUartSize - 1)
+    QStringList gaps;
+    const bool listed = !report.ioRanges.isEmpty() && !AddressesHidden(report.ioRanges);
+    if (!report.ioports.read)
+        addGap(gaps, problemOf(report.ioports, "/proc/ioports"));
+    else if (report.ioRanges.isEmpty())
+        addGap(gaps, QStringLiteral("/proc/ioports lists no ranges"));
+    else if (!listed)
+        addGap(gaps, QStringLiteral("/proc/ioports shows its addresses to root only"));
+    if (!report.serial.read && !report.serial.absent)
+        addGap(gaps, problemOf(report.serial, "/sys/class/tty"));
+    for (const SerialPort &p : report.serialPorts) {
+        const bool portKnown = p.portProblem.isEmpty();
+        const bool inWindow =
+            portKnown && p.port != 0 && overlaps(first, last, p.port, p.port + kUartSize - 1);
+        if (!p.typeProblem.isEmpty()) {
+            // Whether a UART answered there is not known.
+            if (!portKnown || inWindow)
+                addGap(gaps, p.typeProblem);
+        } else if (p.type == 0) {
+            continue;
+        } else if (!portKnown) {
+            addGap(gaps, p.portProblem);
+        } else if (inWindow) {
             addUser(v.users, serialName(p));
+        }
+    }
     if (listed) {
         for (const IoRange &r : report.ioRanges) {
             // A bus's window only passes addresses on; it uses none itself.
-            if (r.last < first || r.first > last || r.name.startsWith(QLatin1String("PCI Bus")))
+            if (!overlaps(first, last, r.first, r.last) ||
+                r.name.startsWith(QLatin1String("PCI Bus")))
                 continue;
             // The serial driver's range, when sysfs named its port already.
             const bool named = std::any_of(
@@ -289,51 +649,144 @@ Verdict CheckIoWindow(const HostReport &report, quint32 first, quint32 last)
                 addUser(v.users, r.name);
         }
     }
-    if (!v.users.isEmpty()) {
-        v.state = Verdict::InUse;
-    } else if (listed) {
-        v.state = Verdict::Free;
-    } else {
-        v.state = Verdict::Unknown;
-        if (!report.ioports.read)
-            v.reason = report.ioports.problem;
-        else if (report.ioRanges.isEmpty())
-            v.reason = QStringLiteral("/proc/ioports lists no ranges");
-        else
-            v.reason = QStringLiteral("/proc/ioports shows its addresses to root only");
+
+    if (!report.pnp.read && !report.pnp.absent)
+        addGap(gaps, problemOf(report.pnp, "/sys/bus/pnp/devices"));
+    for (const PnpDevice &d : report.pnpDevices) {
+        if (!d.problem.isEmpty()) {
+            addGap(gaps, d.problem);
+            continue;
+        }
+        if (!d.active)
+            continue;
+        for (const IoRange &r : d.io) {
+            if (!overlaps(first, last, r.first, r.last))
+                continue;
+            // A driver's own listing names the user better.
+            const bool serial = std::any_of(
+                report.serialPorts.cbegin(), report.serialPorts.cend(), [&](const SerialPort &p) {
+                    return p.type != 0 && p.portProblem.isEmpty() && p.port != 0 &&
+                           overlaps(r.first, r.last, p.port, p.port + kUartSize - 1);
+                });
+            const bool driver =
+                listed && std::any_of(report.ioRanges.cbegin(), report.ioRanges.cend(),
+                                      [&](const IoRange &i) {
+                                          return !i.name.startsWith(QLatin1String("PCI Bus")) &&
+                                                 overlaps(r.first, r.last, i.first, i.last) &&
+                                                 overlaps(first, last, i.first, i.last);
+                                      });
+            if (!serial && !driver)
+                addPnpUser(v, d, true);
+        }
     }
+    finish(v, gaps, freeBasis(report, {QStringLiteral("/proc/ioports")}), {});
     return v;
 }
 
 Verdict CheckIrq(const HostReport &report, int irq)
 {
     Verdict v;
-    for (const SerialPort &p : report.serialPorts)
-        if (p.type != 0 && serialIsaIrq(report, p) == irq)
-            addUser(v.users, serialName(p));
-    if (report.interrupts.read) {
-        for (const InterruptLine &line : report.interruptLines) {
-            if (LegacyIrq(line) != irq)
+    QStringList gaps;
+    QStringList uncertain;
+    if (!report.interrupts.read)
+        addGap(gaps, problemOf(report.interrupts, "/proc/interrupts"));
+    else if (report.interruptLines.isEmpty())
+        addGap(gaps, QStringLiteral("/proc/interrupts lists no interrupts"));
+    if (!report.serial.read && !report.serial.absent)
+        addGap(gaps, problemOf(report.serial, "/sys/class/tty"));
+    auto add = [&](const IsaLine &line, const QString &name) {
+        if (line.certain) {
+            addUser(v.users, name);
+        } else {
+            addUser(v.possibly, name);
+            addGap(uncertain, line.why);
+        }
+    };
+
+    for (const SerialPort &p : report.serialPorts) {
+        if (!p.typeProblem.isEmpty() && !p.irqProblem.isEmpty()) {
+            addGap(gaps, p.typeProblem);
+            continue;
+        }
+        if (p.typeProblem.isEmpty() && p.type == 0)
+            continue;
+        if (!p.irqProblem.isEmpty()) {
+            addGap(gaps, p.irqProblem);
+            continue;
+        }
+        QString problem;
+        const std::optional<IsaLine> line = isaLineOfNumber(report, p.irq, &problem);
+        if (!line) {
+            addGap(gaps, problem);
+        } else if (line->irq == irq) {
+            if (p.typeProblem.isEmpty())
+                add(*line, serialName(p));
+            else
+                addGap(gaps, p.typeProblem);
+        }
+    }
+
+    // Open lines first, then the lines only /sys/kernel/irq lists.
+    auto addHandlers = [&](const IsaLine &line, const QStringList &handlers) {
+        if (line.irq != irq)
+            return;
+        for (const QString &d : handlers) {
+            // A serial port sysfs named already.
+            const QString serial = QStringLiteral("serial (%1)").arg(d);
+            if (!v.users.contains(serial) && !v.possibly.contains(serial))
+                add(line, d);
+        }
+    };
+    for (const InterruptLine &l : report.interruptLines)
+        addHandlers(isaLine(report, l.number, l.controller, l.pin), l.devices);
+    for (const KernelIrq &k : report.kernelIrqs) {
+        const bool listed =
+            std::any_of(report.interruptLines.cbegin(), report.interruptLines.cend(),
+                        [&](const InterruptLine &l) { return l.number == k.number; });
+        if (!listed && k.problem.isEmpty())
+            addHandlers(isaLine(report, k.number, k.chip, k.hwirq), k.actions);
+    }
+
+    if (!report.pnp.read && !report.pnp.absent)
+        addGap(gaps, problemOf(report.pnp, "/sys/bus/pnp/devices"));
+    for (const PnpDevice &d : report.pnpDevices) {
+        if (!d.problem.isEmpty()) {
+            addGap(gaps, d.problem);
+            continue;
+        }
+        if (!d.active)
+            continue;
+        for (int number : d.irqs) {
+            QString problem;
+            const std::optional<IsaLine> line = isaLineOfNumber(report, number, &problem);
+            if (!line) {
+                addGap(gaps, problem);
                 continue;
-            for (const QString &d : line.devices) {
-                // A serial port sysfs named already.
-                const bool named =
-                    std::any_of(v.users.cbegin(), v.users.cend(), [&](const QString &u) {
-                        return u == QStringLiteral("serial (%1)").arg(d);
-                    });
-                if (!named)
-                    addUser(v.users, d);
+            }
+            if (line->irq != irq)
+                continue;
+            // A handler or a serial port on the same line names the user better.
+            const bool named = hasHandlers(report, number) ||
+                               std::any_of(report.serialPorts.cbegin(), report.serialPorts.cend(),
+                                           [&](const SerialPort &p) {
+                                               return p.irqProblem.isEmpty() && p.irq == number &&
+                                                      (p.type != 0 || !p.typeProblem.isEmpty());
+                                           });
+            if (named)
+                continue;
+            if (line->certain)
+                addPnpUser(v, d, true);
+            else {
+                addPnpUser(v, d, false);
+                addGap(uncertain, line->why);
             }
         }
     }
-    if (!v.users.isEmpty()) {
-        v.state = Verdict::InUse;
-    } else if (report.interrupts.read) {
-        v.state = Verdict::Free;
-    } else {
-        v.state = Verdict::Unknown;
-        v.reason = report.interrupts.problem;
-    }
+
+    QStringList sources{QStringLiteral("/proc/interrupts")};
+    if (!report.kernelIrqs.isEmpty())
+        sources << QStringLiteral("/sys/kernel/irq");
+    finish(v, gaps, freeBasis(report, sources), uncertain);
     return v;
 }
 

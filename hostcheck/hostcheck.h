@@ -24,21 +24,26 @@ struct IoRange
     QString name;
 };
 
-// Lines that do not read as a range are skipped; a range whose end lies before its start
-// is skipped too.
-QList<IoRange> ParseIoPorts(QByteArrayView text);
+// Lines that do not read as a range are skipped, and so is a range whose end lies before
+// its start; unreadableLine, when given, gets the number of the first such line (from 1),
+// or 0.
+QList<IoRange> ParseIoPorts(QByteArrayView text, qsizetype *unreadableLine = nullptr);
 
 // Without root the kernel prints every range as 0000-0000: the list then tells nothing.
 bool AddressesHidden(const QList<IoRange> &ranges);
 
 // One serial port of /sys/class/tty/ttyS*: its I/O port, its (Linux) IRQ number and its
-// UART type, 0 meaning that no UART answered there.
+// UART type, 0 meaning that no UART answered there. An attribute that could not be read
+// keeps its reason; the others still count.
 struct SerialPort
 {
     QString tty;
     quint32 port = 0;
     int irq = -1;
     int type = 0;
+    QString portProblem;
+    QString irqProblem;
+    QString typeProblem;
 };
 
 // A sysfs number: decimal, or hexadecimal after 0x, with blanks and a newline around.
@@ -57,18 +62,65 @@ struct InterruptLine
     QStringList devices;
 };
 
-// Lines of the named interrupts (NMI, LOC, ...) and lines that do not fit are skipped.
-QList<InterruptLine> ParseInterrupts(QByteArrayView text);
+// Lines of the named interrupts (NMI, LOC, ...) and the processors' heading are skipped;
+// other lines that do not fit are skipped too, and unreadableLine, when given, gets the
+// number of the first of them (from 1), or 0.
+QList<InterruptLine> ParseInterrupts(QByteArrayView text, qsizetype *unreadableLine = nullptr);
 
 // The ISA IRQ of a line: the pin of the legacy controllers (IO-APIC, XT-PIC); -1 for
 // the others (message-signalled interrupts and the like).
 int LegacyIrq(const InterruptLine &line);
 
+// One kernel IRQ of /sys/kernel/irq/N: the controller, its pin and the handlers, listed
+// whether or not a device is open.
+struct KernelIrq
+{
+    int number = -1;
+    QString chip;
+    int hwirq = -1;
+    QStringList actions;
+    QString problem; // an attribute that could not be read: nothing else of it counts
+};
+
+// The "actions" attribute: handler names separated by commas.
+QStringList ParseIrqActions(QByteArrayView text);
+
+// A device the firmware describes, /sys/bus/pnp/devices/D: its id, the driver bound to
+// it and its current I/O ranges and (kernel) IRQs.
+struct PnpDevice
+{
+    QString device; // "00:00"
+    QString id;     // "PNP0501"; empty when it could not be read
+    QString driver; // empty when no driver is bound
+    bool active = false;
+    QList<IoRange> io; // bus windows and disabled entries left out
+    QList<int> irqs;
+    QString problem; // the resources could not be read or parsed
+};
+
+// The "resources" attribute ("state = active", "io 0x3f8-0x3ff", "irq 26", ...); nothing
+// when a line does not read as a resource.
+struct PnpResources
+{
+    bool active = false;
+    QList<IoRange> io;
+    QList<int> irqs;
+};
+std::optional<PnpResources> ParsePnpResources(QByteArrayView text);
+
+// The plain name of a PNP id: "serial port" for PNP0501; empty for an id not in the table.
+QString PnpDeviceName(const QString &id);
+
+// How many "IOAPIC N" ranges /proc/iomem names (without root too: only the addresses are
+// hidden).
+int CountIoApics(QByteArrayView iomem);
+
 // What could be read of one source, or why not.
 struct SourceStatus
 {
     bool read = false;
-    QString problem; // why it could not be read, in words for the user
+    QString problem;     // why it could not be read, in words for the user
+    bool absent = false; // the kernel has no such folder: nothing there to name a user
 };
 
 // Everything the check reads, taken at one moment.
@@ -80,15 +132,30 @@ struct HostReport
     QList<SerialPort> serialPorts;
     SourceStatus interrupts;
     QList<InterruptLine> interruptLines;
+    // Read only for the kernel IRQs that serial ports and firmware devices name and
+    // /proc/interrupts does not list (a closed port, a device without a driver).
+    SourceStatus kernelIrq;
+    QList<KernelIrq> kernelIrqs;
+    SourceStatus pnp;
+    QList<PnpDevice> pnpDevices;
+    // Read only when an I/O APIC pin below 16 has a kernel IRQ of 16 or more: with two
+    // I/O APICs it may be a pin of the second. -1: not known.
+    SourceStatus iomem;
+    int ioApics = -1;
 };
 
 struct Verdict
 {
-    enum State { Free, InUse, Unknown };
+    enum State { Free, InUse, Unknown, PossiblyInUse };
     State state = Unknown;
-    QStringList users; // for InUse
-    QString reason;    // for Unknown
-    // "free", "in use by NAMES" or "unknown (REASON)".
+    QStringList users;    // drivers, for InUse
+    QStringList firmware; // devices the firmware set up and no driver holds, for InUse
+    QStringList possibly; // for PossiblyInUse
+    QString reason;       // for Unknown
+    // For Free what it rests on, for PossiblyInUse why it is not certain.
+    QString basis;
+    // "free", "in use by NAMES", "assigned by the firmware to DEVICES", "possibly in use
+    // by NAMES" or "unknown (REASON)".
     QString Text() const;
 };
 

@@ -29,6 +29,8 @@ struct CheckLine
     QString verdict;
     QString note;
     int state = 0; // a Verdict::State
+    // What "free" rests on, or why "possibly"; empty for the other verdicts.
+    QString basis;
 };
 CheckLine IoWindowLine(const HostReport &report, quint32 base);
 CheckLine IrqLine(const HostReport &report, int irq);

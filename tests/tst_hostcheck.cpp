@@ -8,10 +8,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace hostcheck;
 
@@ -21,6 +23,87 @@ QString dataRoot(const char *name)
 {
     return TestsDir() + QStringLiteral("/data/host/") + QLatin1String(name);
 }
+
+SerialPort serialPort(const char *tty, quint32 port, int irq, int type)
+{
+    SerialPort p;
+    p.tty = QLatin1String(tty);
+    p.port = port;
+    p.irq = irq;
+    p.type = type;
+    return p;
+}
+
+// Copies a fixture tree, links included, so that a test can change it.
+bool copyTree(const QString &from, const QString &to)
+{
+    if (!QDir().mkpath(to))
+        return false;
+    const QFileInfoList entries = QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                                           QDir::System | QDir::Hidden);
+    for (const QFileInfo &e : entries) {
+        const QString target = to + QLatin1Char('/') + e.fileName();
+        if (e.isSymLink()) {
+            char link[4096];
+            const ssize_t n =
+                ::readlink(QFile::encodeName(e.filePath()).constData(), link, sizeof link - 1);
+            if (n <= 0 || ::symlink(QByteArray(link, n).constData(),
+                                    QFile::encodeName(target).constData()) != 0)
+                return false;
+        } else if (e.isDir()) {
+            if (!copyTree(e.filePath(), target))
+                return false;
+        } else if (!QFile::copy(e.filePath(), target)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool removePath(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink())
+        return QDir(path).removeRecursively();
+    return QFile::remove(path) || !info.exists();
+}
+
+// Changes a copied tree: "write PATH TEXT" (with \n for a newline), "rm PATH", "dir PATH"
+// (a folder in place of a file), "fifo PATH", "link PATH TARGET".
+bool applyEdit(const QString &root, const QString &edit)
+{
+    const QString op = edit.section(QLatin1Char(' '), 0, 0);
+    const QString path = root + QLatin1Char('/') + edit.section(QLatin1Char(' '), 1, 1);
+    const QString rest = edit.section(QLatin1Char(' '), 2);
+    const QByteArray name = QFile::encodeName(path);
+    if (op == QLatin1String("write")) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(rest.toUtf8()) >= 0;
+    }
+    if (op == QLatin1String("random")) {
+        QRandomGenerator random(30);
+        QByteArray bytes(rest.toInt(), Qt::Uninitialized);
+        for (char &c : bytes)
+            c = char(random.bounded(256));
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+    }
+    if (!removePath(path))
+        return false;
+    if (op == QLatin1String("rm"))
+        return true;
+    if (op == QLatin1String("dir"))
+        return QDir().mkpath(path);
+    if (op == QLatin1String("fifo"))
+        return ::mkfifo(name.constData(), 0600) == 0;
+    if (op == QLatin1String("link"))
+        return ::symlink(rest.toUtf8().constData(), name.constData()) == 0;
+    return false;
+}
+
+// The user's view of /proc/ioports: the names without their addresses.
+const QString kHiddenIoports =
+    QStringLiteral("write proc/ioports 0000-0000 : PCI Bus 0000:00\n  0000-0000 : serial\n");
 
 HostReport reportOf(const QByteArray &ioports, const QByteArray &interrupts,
                     const QList<SerialPort> &ports = {})
@@ -32,6 +115,7 @@ HostReport reportOf(const QByteArray &ioports, const QByteArray &interrupts,
     r.interruptLines = ParseInterrupts(interrupts);
     r.serial.read = true;
     r.serialPorts = ports;
+    r.pnp.absent = true; // a kernel that describes no firmware devices
     return r;
 }
 
@@ -211,7 +295,7 @@ private slots:
         QFETCH(quint32, first);
         QFETCH(bool, inUse);
         const HostReport r = reportOf("0000-ffff : PCI Bus 0000:00\n  0300-031f : ne2000\n", "",
-                                      {{QStringLiteral("ttyS9"), 0x2D8, 3, 4}});
+                                      {serialPort("ttyS9", 0x2D8, 3, 4)});
         // The UART at 2D8 takes 2D8-2DF: a window from 2E0 on misses it.
         const Verdict v = CheckIoWindow(r, first, first + kCardWindowSize - 1);
         QCOMPARE(v.state == Verdict::InUse, inUse);
@@ -258,9 +342,21 @@ private slots:
     {
         // An unopened port registers no handler: sysfs alone names it.
         const HostReport r =
-            reportOf("0000-ffff : PCI Bus 0000:00\n", "", {{QStringLiteral("ttyS1"), 0x2F8, 3, 4}});
+            reportOf("0000-ffff : PCI Bus 0000:00\n", "  0:  44  IO-APIC  2-edge  timer\n",
+                     {serialPort("ttyS1", 0x2F8, 3, 4)});
         QCOMPARE(CheckIrq(r, 3).Text(), QStringLiteral("in use by serial (ttyS1)"));
         QCOMPARE(CheckIrq(r, 4).Text(), QStringLiteral("free"));
+    }
+
+    void sourceNotReadWithoutReason()
+    {
+        // A report whose firmware devices were not read, with no reason given.
+        HostReport r = reportOf("0000-ffff : PCI Bus 0000:00\n", "  0:  44  XT-PIC  timer\n");
+        r.pnp.absent = false;
+        QCOMPARE(CheckIoWindow(r, 0x300, 0x31F).Text(),
+                 QStringLiteral("unknown (/sys/bus/pnp/devices was not read)"));
+        QCOMPARE(CheckIrq(r, 5).Text(),
+                 QStringLiteral("unknown (/sys/bus/pnp/devices was not read)"));
     }
 
     void unreadableSources()
@@ -280,12 +376,17 @@ private slots:
         SetHostRootOverride(root);
         const HostReport report = ReadHostReport();
         SetHostRootOverride(QString());
-        QCOMPARE(CheckIoWindow(report, 0x300, 0x31F).Text(),
-                 QStringLiteral("unknown (%1/proc/ioports is not a regular file)").arg(root));
-        QCOMPARE(CheckIrq(report, 5).Text(),
-                 QStringLiteral("unknown (%1/proc/interrupts is not a regular file)").arg(root));
-        QVERIFY(!report.serial.read);
-        QVERIFY(report.serial.problem.endsWith(QLatin1String("port is not a regular file")));
+        QVERIFY(
+            CheckIoWindow(report, 0x300, 0x31F)
+                .Text()
+                .startsWith(
+                    QStringLiteral("unknown (%1/proc/ioports is not a regular file;").arg(root)));
+        QVERIFY(CheckIrq(report, 5).Text().startsWith(
+            QStringLiteral("unknown (%1/proc/interrupts is not a regular file;").arg(root)));
+        QVERIFY(report.serial.read);
+        QCOMPARE(report.serialPorts.size(), 1);
+        QVERIFY(report.serialPorts[0].portProblem.endsWith(
+            QLatin1String("port is not a regular file")));
     }
 
     void readSmallFileBounds()
@@ -302,6 +403,376 @@ private slots:
         // A character device is refused before it is opened.
         QCOMPARE(ReadSmallFile(QStringLiteral("/dev/null"), 10).problem,
                  QStringLiteral("/dev/null is not a regular file"));
+    }
+
+    // The verdicts over a fixture tree changed as each row says, as the command line and
+    // the summary print them. ROOT in a verdict stands for the tree's folder.
+    void verdicts_data()
+    {
+        QTest::addColumn<QString>("tree");
+        QTest::addColumn<QStringList>("edits");
+        QTest::addColumn<QString>("resource"); // "io 3E0" or "irq 4"
+        QTest::addColumn<QString>("verdict");
+        QTest::addColumn<QString>("basis"); // "-": not compared
+
+        const QString vmInterrupts =
+            QStringLiteral("write proc/interrupts            CPU0       CPU1\n"
+                           " 24:          1          0  IO-APIC   5-edge      ACPI:Ged\n"
+                           " 25:          0          1  IO-APIC   6-edge      ACPI:Ged\n");
+        const QString closedPort = vmInterrupts;
+        const QString ioFree = QStringLiteral(
+            "no driver or firmware device uses it (read /proc/ioports, /sys/class/tty, "
+            "/sys/bus/pnp); a card without a driver cannot be seen");
+
+        // This kernel: one I/O APIC, the ISA lines renumbered from 24 on, PnP devices.
+        QTest::newRow("vm: serial port") << "vm" << QStringList() << "io 3E0"
+                                         << "in use by serial (ttyS0)"
+                                         << "";
+        QTest::newRow("vm: free window") << "vm" << QStringList() << "io 300"
+                                         << "free" << ioFree;
+        QTest::newRow("vm: open port by its pin") << "vm" << QStringList() << "irq 4"
+                                                  << "in use by serial (ttyS0)"
+                                                  << "";
+        QTest::newRow("vm: renumbered line") << "vm" << QStringList() << "irq 5"
+                                             << "in use by ACPI:Ged"
+                                             << "";
+        QTest::newRow("vm: free IRQ")
+            << "vm" << QStringList() << "irq 3"
+            << "free"
+            << "no driver or firmware device uses it (read /proc/interrupts, /sys/kernel/irq, "
+               "/sys/class/tty, /sys/bus/pnp); a card without a driver cannot be seen";
+        QTest::newRow("vm: firmware device without a driver")
+            << "vm" << QStringList() << "irq 1"
+            << "assigned by the firmware to keyboard controller (PNP0303)"
+            << "";
+        QTest::newRow("vm: closed port through /sys/kernel/irq")
+            << "vm" << QStringList{closedPort} << "irq 4"
+            << "in use by serial (ttyS0)"
+            << "";
+        QTest::newRow("vm: closed port, no /sys/kernel/irq")
+            << "vm" << QStringList{closedPort, "rm sys/kernel/irq"} << "irq 3"
+            << "unknown (kernel IRQ 26 is listed neither in /proc/interrupts nor in "
+               "/sys/kernel/irq; kernel IRQ 27 is listed neither in /proc/interrupts nor in "
+               "/sys/kernel/irq)"
+            << "-";
+        QTest::newRow("vm: empty interrupts")
+            << "vm" << QStringList{"write proc/interrupts "} << "irq 3"
+            << "unknown (/proc/interrupts lists no interrupts)"
+            << "-";
+        QTest::newRow("vm: empty interrupts, the port still counts")
+            << "vm" << QStringList{"write proc/interrupts "} << "irq 4"
+            << "in use by serial (ttyS0)"
+            << "";
+        QTest::newRow("vm: random interrupts")
+            << "vm" << QStringList{"random proc/interrupts 4096"} << "irq 3"
+            << "unknown (ROOT/proc/interrupts line 1 does not read as an interrupt)"
+            << "-";
+        QTest::newRow("vm: interrupts partly parsed")
+            << "vm" << QStringList{vmInterrupts + " 26:  0  1  IO-APIC\n 27:  0  1\n"} << "irq 3"
+            << "unknown (ROOT/proc/interrupts line 5 does not read as an interrupt)"
+            << "-";
+        QTest::newRow("vm: random ioports")
+            << "vm" << QStringList{"random proc/ioports 300"} << "io 300"
+            << "unknown (ROOT/proc/ioports line 1 does not read as an I/O range)"
+            << "-";
+        QTest::newRow("vm: unreadable irq keeps the port's address")
+            << "vm" << QStringList{"dir sys/class/tty/ttyS0/irq"} << "io 3E0"
+            << "in use by serial (ttyS0)"
+            << "";
+        QTest::newRow("vm: unreadable irq, the handler still counts")
+            << "vm" << QStringList{"dir sys/class/tty/ttyS0/irq"} << "irq 4"
+            << "in use by ttyS0"
+            << "";
+        QTest::newRow("vm: unreadable irq leaves the other IRQs unknown")
+            << "vm" << QStringList{"dir sys/class/tty/ttyS0/irq"} << "irq 3"
+            << "unknown (ROOT/sys/class/tty/ttyS0/irq is not a regular file)"
+            << "-";
+        QTest::newRow("vm: port attribute a link")
+            << "vm"
+            << QStringList{"write sys/fakeport 0x2F8\n",
+                           "link sys/class/tty/ttyS0/port ../../../fakeport"}
+            << "io 2E0"
+            << "unknown (ROOT/sys/class/tty/ttyS0/port is a link, not a kernel attribute)"
+            << "-";
+        QTest::newRow("vm: port a link, the driver's range still counts")
+            << "vm"
+            << QStringList{"write sys/fakeport 0x2F8\n",
+                           "link sys/class/tty/ttyS0/port ../../../fakeport"}
+            << "io 3E0"
+            << "in use by serial"
+            << "";
+        QTest::newRow("vm user: serial port") << "vm" << QStringList{kHiddenIoports} << "io 3E0"
+                                              << "in use by serial (ttyS0)"
+                                              << "";
+        QTest::newRow("vm user: hidden addresses")
+            << "vm" << QStringList{kHiddenIoports} << "io 300"
+            << "unknown (/proc/ioports shows its addresses to root only)"
+            << "-";
+        QTest::newRow("vm user: the port through PnP")
+            << "vm" << QStringList{kHiddenIoports, "dir sys/class/tty/ttyS0/type"} << "io 3E0"
+            << "in use by serial (PNP0501)"
+            << "";
+        const QStringList noDriver{kHiddenIoports, closedPort, "rm sys/class/tty/ttyS0",
+                                   "rm sys/bus/pnp/devices/00:00/driver",
+                                   "write sys/kernel/irq/26/actions \n"};
+        QTest::newRow("vm: PnP port without a driver")
+            << "vm" << noDriver << "io 3E0"
+            << "assigned by the firmware to serial port (PNP0501)"
+            << "";
+        QTest::newRow("vm: PnP port's IRQ without a driver")
+            << "vm" << noDriver << "irq 4"
+            << "assigned by the firmware to serial port (PNP0501)"
+            << "";
+        QTest::newRow("vm: unreadable PnP resources")
+            << "vm" << QStringList{"dir sys/bus/pnp/devices/00:01/resources"} << "io 300"
+            << "unknown (ROOT/sys/bus/pnp/devices/00:01/resources is not a regular file)"
+            << "-";
+        QTest::newRow("vm: PnP resources not understood")
+            << "vm"
+            << QStringList{"write sys/bus/pnp/devices/00:01/resources state = active\nport 0x60\n"}
+            << "io 300"
+            << "unknown (ROOT/sys/bus/pnp/devices/00:01/resources does not read as resources)"
+            << "-";
+        QTest::newRow("vm: PnP folder not a folder")
+            << "vm" << QStringList{"rm sys/bus/pnp/devices", "write sys/bus/pnp/devices x"}
+            << "io 300"
+            << "unknown (ROOT/sys/bus/pnp/devices cannot be read: Not a directory)"
+            << "-";
+        QTest::newRow("vm: kernel without PnP")
+            << "vm" << QStringList{"rm sys/bus/pnp"} << "io 300"
+            << "free"
+            << "no driver uses it (read /proc/ioports, /sys/class/tty; this kernel has no "
+               "/sys/bus/pnp); a card without a driver cannot be seen";
+        QTest::newRow("vm: I/O APICs not known")
+            << "vm" << QStringList{"write proc/iomem "} << "irq 4"
+            << "possibly in use by serial (ttyS0)"
+            << "kernel IRQ 26 is pin 4 of an I/O APIC that may not be the one carrying the ISA "
+               "IRQs (/proc/iomem names no I/O APIC)";
+
+        // A PC of legacy numbering with a second I/O APIC and the classic PnP devices.
+        QTest::newRow("2 APICs: a second APIC's pin")
+            << "pc2apic" << QStringList() << "irq 5"
+            << "possibly in use by i801_smbus"
+            << "kernel IRQ 29 is pin 5 of one of 2 I/O APICs, and only one carries the ISA IRQs";
+        QTest::newRow("2 APICs: another pin") << "pc2apic" << QStringList() << "irq 10"
+                                              << "possibly in use by snd_hda_intel:card0"
+                                              << "-";
+        QTest::newRow("2 APICs: legacy numbers are certain")
+            << "pc2apic" << QStringList() << "irq 4"
+            << "in use by serial (ttyS0)"
+            << "";
+        QTest::newRow("2 APICs: closed port") << "pc2apic" << QStringList() << "irq 3"
+                                              << "in use by serial (ttyS1)"
+                                              << "";
+        QTest::newRow("2 APICs: polling parallel port") << "pc2apic" << QStringList() << "irq 7"
+                                                        << "in use by parport_pc (PNP0400)"
+                                                        << "";
+        QTest::newRow("2 APICs: floppy without a driver")
+            << "pc2apic" << QStringList() << "irq 6"
+            << "assigned by the firmware to floppy controller (PNP0700)"
+            << "";
+        QTest::newRow("2 APICs: free IRQ") << "pc2apic" << QStringList() << "irq 11"
+                                           << "free"
+                                           << "-";
+        QTest::newRow("2 APICs: driver and firmware")
+            << "pc2apic" << QStringList() << "io 3E0"
+            << "in use by serial (ttyS0); assigned by the firmware to floppy controller (PNP0700)"
+            << "";
+        QTest::newRow("2 APICs: bridge windows are no users")
+            << "pc2apic" << QStringList() << "io 300"
+            << "free" << ioFree;
+        QTest::newRow("2 APICs: ioports names the range") << "pc2apic" << QStringList() << "io 280"
+                                                          << "in use by pnp 00:05"
+                                                          << "";
+        QTest::newRow("2 APICs user: the range through PnP")
+            << "pc2apic" << QStringList{kHiddenIoports} << "io 280"
+            << "in use by system (PNP0c02)"
+            << "";
+        QTest::newRow("2 APICs user: parallel port through PnP")
+            << "pc2apic" << QStringList{kHiddenIoports} << "io 360"
+            << "in use by parport_pc (PNP0400)"
+            << "";
+    }
+    void verdicts()
+    {
+        QFETCH(QString, tree);
+        QFETCH(QStringList, edits);
+        QFETCH(QString, resource);
+        QFETCH(QString, verdict);
+        QFETCH(QString, basis);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString root = dir.path();
+        QVERIFY(copyTree(dataRoot(tree.toUtf8().constData()), root));
+        for (const QString &edit : edits)
+            QVERIFY2(applyEdit(root, edit), qPrintable(edit));
+        const HostReport report = ReadHostReport(root);
+        const quint32 value = resource.section(QLatin1Char(' '), 1).toUInt(nullptr, 16);
+        const Verdict v = resource.startsWith(QLatin1String("io"))
+                              ? CheckIoWindow(report, value, value + kCardWindowSize - 1)
+                              : CheckIrq(report, resource.section(QLatin1Char(' '), 1).toInt());
+        QCOMPARE(v.Text(), QString(verdict).replace(QLatin1String("ROOT"), root));
+        if (basis != QLatin1String("-"))
+            QCOMPARE(v.basis, basis);
+        // "free" only with what it rests on.
+        QCOMPARE(v.state == Verdict::Free, v.Text() == QLatin1String("free"));
+        if (v.state == Verdict::Free || v.state == Verdict::PossiblyInUse)
+            QVERIFY(!v.basis.isEmpty());
+    }
+
+    void pnpResources_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("parsed"); // active|ranges|irqs, or "none"
+
+        QTest::newRow("serial port")
+            << QByteArray("state = active\nirq 26\nio 0x3f8-0x3ff\n") << "1|3F8-3FF|26";
+        QTest::newRow("two ranges, dma")
+            << QByteArray("state = active\nio 0x378-0x37f\nio 0x778-0x77b\nirq 7\ndma 3\n")
+            << "1|378-37F,778-77B|7";
+        QTest::newRow("windows and memory left out")
+            << QByteArray("state = active\nio 0x0-0xcf7 window\nmem 0xfed00000-0xfed003ff\n"
+                          "bus 0x0-0xff\n")
+            << "1||";
+        QTest::newRow("disabled entries")
+            << QByteArray("state = active\nio disabled\nirq disabled\n") << "1||";
+        QTest::newRow("disabled device") << QByteArray("state = disabled\n") << "0||";
+        QTest::newRow("no state") << QByteArray("io 0x3f8-0x3ff\n") << "none";
+        QTest::newRow("backwards range")
+            << QByteArray("state = active\nio 0x3ff-0x3f8\n") << "none";
+        QTest::newRow("unknown kind") << QByteArray("state = active\nport 0x60\n") << "none";
+        QTest::newRow("irq not a number") << QByteArray("state = active\nirq four\n") << "none";
+        QTest::newRow("trailing words") << QByteArray("state = active\nirq 4 5\n") << "none";
+        QTest::newRow("empty") << QByteArray() << "none";
+    }
+    void pnpResources()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, parsed);
+        const std::optional<PnpResources> r = ParsePnpResources(text);
+        QString got = QStringLiteral("none");
+        if (r) {
+            QStringList ranges, irqs;
+            for (const IoRange &i : r->io)
+                ranges << RangeText(i.first, i.last);
+            for (int irq : r->irqs)
+                irqs << QString::number(irq);
+            got = QStringLiteral("%1|%2|%3")
+                      .arg(int(r->active))
+                      .arg(ranges.join(QLatin1Char(',')), irqs.join(QLatin1Char(',')));
+        }
+        QCOMPARE(got, parsed);
+    }
+
+    void smallSysfsTexts()
+    {
+        QCOMPARE(ParseIrqActions("ttyS0\n"), QStringList{QStringLiteral("ttyS0")});
+        QCOMPARE(ParseIrqActions("uhci_hcd:usb1,virtio1\n"),
+                 (QStringList{QStringLiteral("uhci_hcd:usb1"), QStringLiteral("virtio1")}));
+        QCOMPARE(ParseIrqActions("\n"), QStringList());
+        QCOMPARE(CountIoApics("fec00000-fec003ff : IOAPIC 0\nfec01000-fec013ff : IOAPIC 1\n"), 2);
+        QCOMPARE(CountIoApics("00000000-00000000 : IOAPIC 0\n"), 1);
+        QCOMPARE(CountIoApics("fee00000-fee00fff : Local APIC\n"), 0);
+        QCOMPARE(PnpDeviceName(QStringLiteral("PNP0501")), QStringLiteral("serial port"));
+        QCOMPARE(PnpDeviceName(QStringLiteral("pnp0c02")), QStringLiteral("system board"));
+        QCOMPARE(PnpDeviceName(QStringLiteral("ABC1234")), QString());
+    }
+
+    void unreadableLines_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("interrupts"); // else ioports
+        QTest::addColumn<int>("line");        // the first that does not read, 0: none
+
+        QTest::newRow("interrupts: heading, named, numbered, blank")
+            << QByteArray("   CPU0  CPU1\n  0: 4 0 IO-APIC 2-edge timer\n\nNMI: 0 0 Non-maskable\n"
+                          "IPI0: 1 2 Rescheduling\nERR: 0\n")
+            << true << 0;
+        QTest::newRow("interrupts: numbered line without a controller")
+            << QByteArray("   CPU0\n  0: 4 IO-APIC 2-edge timer\n  5: 1\n 6: x\n") << true << 3;
+        QTest::newRow("interrupts: text") << QByteArray("hello world\n") << true << 1;
+        QTest::newRow("ioports: all ranges")
+            << QByteArray("0000-0cf7 : PCI Bus 0000:00\n  03f8-03ff : serial\n\n") << false << 0;
+        QTest::newRow("ioports: a broken line")
+            << QByteArray("0000-0cf7 : PCI Bus 0000:00\n  03f8-03ff serial\n") << false << 2;
+    }
+    void unreadableLines()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, interrupts);
+        QFETCH(int, line);
+        qsizetype got = -1;
+        if (interrupts)
+            ParseInterrupts(text, &got);
+        else
+            ParseIoPorts(text, &got);
+        QCOMPARE(got, qsizetype(line));
+    }
+
+    void linksRefusedWhereAsked()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("f"));
+        const QString link = dir.filePath(QStringLiteral("l"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("0x2F8\n");
+        f.close();
+        QCOMPARE(::symlink("f", QFile::encodeName(link).constData()), 0);
+        QCOMPARE(ReadSmallFile(link, 64).data, QByteArray("0x2F8\n"));
+        const FileText refused = ReadSmallFile(link, 64, Links::Refuse);
+        QVERIFY(refused.data.isEmpty());
+        QCOMPARE(refused.problem, link + QStringLiteral(" is a link, not a kernel attribute"));
+        QCOMPARE(ReadSmallFile(file, 64, Links::Refuse).data, QByteArray("0x2F8\n"));
+    }
+
+    // What the check could not see: each source that was missing or partly read, once.
+    void checkLimits_data()
+    {
+        QTest::addColumn<QString>("tree");
+        QTest::addColumn<QStringList>("edits");
+        QTest::addColumn<QStringList>("limits");
+
+        const QString always = QStringLiteral(
+            "A card or device that no driver holds and the firmware does not describe cannot be "
+            "seen.");
+        QTest::newRow("everything read") << "vm" << QStringList() << QStringList{always};
+        QTest::newRow("hidden addresses, no PnP")
+            << "vm" << QStringList{kHiddenIoports, "rm sys/bus/pnp"}
+            << QStringList{"/proc/ioports shows its addresses to root only: of the drivers' I/O "
+                           "ranges only the serial ports' and the firmware devices' were seen.",
+                           "This kernel lists no devices that the firmware describes "
+                           "(/sys/bus/pnp).",
+                           always};
+        QTest::newRow("an attribute, a closed port's IRQ")
+            << "vm"
+            << QStringList{"write proc/interrupts  24: 1 IO-APIC 5-edge ACPI:Ged\n",
+                           "dir sys/class/tty/ttyS0/type", "rm sys/kernel/irq/26"}
+            << QStringList{"ROOT/sys/class/tty/ttyS0/type is not a regular file.",
+                           "The ISA IRQ of firmware device 00:00 (kernel IRQ 26) could not be "
+                           "read.",
+                           "ROOT/sys/kernel/irq/26/chip_name cannot be read: No such file or "
+                           "directory.",
+                           always};
+        QTest::newRow("two I/O APICs")
+            << "pc2apic" << QStringList()
+            << QStringList{"This computer has 2 I/O APICs: an interrupt on a pin of one that does "
+                           "not carry the ISA IRQs can only be reported as possibly in use.",
+                           always};
+    }
+    void checkLimits()
+    {
+        QFETCH(QString, tree);
+        QFETCH(QStringList, edits);
+        QFETCH(QStringList, limits);
+        QTemporaryDir dir;
+        const QString root = dir.path();
+        QVERIFY(copyTree(dataRoot(tree.toUtf8().constData()), root));
+        for (const QString &edit : edits)
+            QVERIFY2(applyEdit(root, edit), qPrintable(edit));
+        for (QString &l : limits)
+            l.replace(QLatin1String("ROOT"), root);
+        QCOMPARE(CheckLimits(ReadHostReport(root)), limits);
     }
 
     void notes_data()

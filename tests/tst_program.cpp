@@ -55,6 +55,14 @@ private slots:
         QTest::newRow("check with an IRQ the card lacks")
             << QStringList{"--check-resources", "--address", "300", "--irq", "13"} << 2 << QString()
             << "card-setup: --irq wants one of the card's IRQ levels";
+        QTest::newRow("check with an address the jumpers cannot express")
+            << QStringList{"--check-resources", "--address", "12E8"} << 2 << QString()
+            << "card-setup: --address takes what the card's jumpers can express: 100 to 3E0";
+        QTest::newRow("check with an address below the card's range")
+            << QStringList{"--check-resources", "--address", "E0"} << 2 << QString() << "not 'E0'.";
+        QTest::newRow("check with a repeated address")
+            << QStringList{"--check-resources", "--address", "300", "--address=2E0"} << 2
+            << QString() << "card-setup: --address is given more than once.\n" + usage;
         QTest::newRow("Qt's option without its value")
             << QStringList{"-platform"} << 2 << QString() << QStringLiteral("platform");
     }
@@ -90,6 +98,8 @@ private slots:
         QVERIFY(outText.contains(QLatin1String("--check-resources")));
         QVERIFY(outText.contains(QLatin1String("--address <hex>")));
         QVERIFY(outText.contains(QLatin1String("--irq <n>")));
+        for (int code = 0; code <= 4; ++code)
+            QVERIFY(outText.contains(QStringLiteral("\n  %1  ").arg(code)));
         QVERIFY(!outText.contains(QLatin1String("platform")));
         QVERIFY(!outText.contains(QLatin1String("<executable_name>")));
     }
