@@ -46,7 +46,10 @@ QString AddressStatusLine(const TResourceCheckResult &result, quint32 base)
 {
     if (!result.Done)
         return QString();
+    // The popup is the address's own: its range needs no "I/O" before it.
     QString line = result.Io.verdict;
+    if (line.startsWith(QLatin1String("I/O ")))
+        line.remove(0, 4);
     if (base < 0x100)
         line += QStringLiteral("; below 100 is the system board's");
     return line;

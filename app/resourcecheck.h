@@ -51,6 +51,6 @@ private:
     bool m_soon = false;
 };
 
-// The line a popup's status bar shows for the address window: the verdict, and below 100
-// that the system board decodes it.
+// The line a popup's status bar shows for the address window: the verdict from its range
+// on ("20-3F: in use by pic1"), and below 100 that the system board decodes it.
 QString AddressStatusLine(const TResourceCheckResult &result, quint32 base);

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -30,6 +31,12 @@ namespace {
 QString ioVerdict(quint32 base)
 {
     return hostcheck::IoWindowLine(hostcheck::ReadHostReport(), base).verdict;
+}
+
+// The address popup's status: the verdict from the range on.
+QString ioStatus(quint32 base)
+{
+    return ioVerdict(base).remove(QRegularExpression(QStringLiteral("^I/O ")));
 }
 
 QString irqVerdict(int level)
@@ -184,16 +191,16 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("status");
         QTest::newRow("300") << "BaseHighlight"
-                             << "300" << ioVerdict(0x300);
+                             << "300" << ioStatus(0x300);
         QTest::newRow("100: the card's lowest") << "BaseHighlight"
-                                                << "100" << ioVerdict(0x100);
+                                                << "100" << ioStatus(0x100);
         QTest::newRow("20: the system board's")
             << "BaseHighlight"
-            << "20" << ioVerdict(0x20) + "; below 100 is the system board's";
+            << "20" << ioStatus(0x20) + "; below 100 is the system board's";
         QTest::newRow("E0") << "BaseHighlight"
-                            << "E0" << ioVerdict(0xE0) + "; below 100 is the system board's";
+                            << "E0" << ioStatus(0xE0) + "; below 100 is the system board's";
         QTest::newRow("invalid text: the jumpers' address") << "BaseHighlight"
-                                                            << "3F8x" << ioVerdict(0x300);
+                                                            << "3F8x" << ioStatus(0x300);
         QTest::newRow("IRQ4") << "IRQHighlight"
                               << "IRQ4" << irqVerdict(4);
         QTest::newRow("typed 9, second circle") << "BoardHighlight2"
