@@ -12,6 +12,8 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <exception>
+
 using namespace cardsettings;
 
 namespace {
@@ -60,13 +62,20 @@ QString shown(const hostcheck::CheckLine &line)
 
 TMainForm::TSettingsChange::TSettingsChange(TMainForm &form)
     : m_form(form)
+    , m_uncaught(std::uncaught_exceptions())
 {
     ++m_form.m_changeDepth;
 }
 
 TMainForm::TSettingsChange::~TSettingsChange()
 {
-    if (--m_form.m_changeDepth == 0)
+    if (--m_form.m_changeDepth > 0)
+        return;
+    // A handler that failed half-way: what it changed is announced once the error has
+    // been shown, never while it is on its way out.
+    if (std::uncaught_exceptions() > m_uncaught)
+        m_form.QueueAnnouncement();
+    else
         m_form.AnnounceChange();
 }
 
@@ -79,9 +88,15 @@ void TMainForm::Run(Handler h, QObject *sender)
 void TMainForm::NoteChange()
 {
     m_changePending = true;
-    if (m_changeDepth > 0 || m_announceQueued)
-        return;
     // Set in code outside any handler: announced once the code is done.
+    if (m_changeDepth == 0)
+        QueueAnnouncement();
+}
+
+void TMainForm::QueueAnnouncement()
+{
+    if (m_announceQueued)
+        return;
     m_announceQueued = true;
     QTimer::singleShot(0, this, [this] {
         m_announceQueued = false;

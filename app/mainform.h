@@ -141,11 +141,13 @@ private:
 
     private:
         TMainForm &m_form;
+        int m_uncaught;
     };
     // A handler run for an event of the layout, as one change of the settings.
     void Run(Handler h, QObject *sender);
     // The settings changed; the announcement waits for the outermost change to end.
     void NoteChange();
+    void QueueAnnouncement();
     void AnnounceChange();
     void MarkChosen(cardsettings::TOption o);
     // The verdict of the resource check, and whether the typed texts are valid, on the

@@ -529,6 +529,31 @@ private slots:
             QCOMPARE(f.ResourceCheck()->Settings().BaseAddress, f.Settings().BaseAddress);
     }
 
+    // A handler that fails half-way announces what it changed once the error is out of
+    // the way, not while it is on its way out.
+    void failedHandlerAnnouncesLater()
+    {
+        TMainForm &f = *m_form;
+        f.IRQPanelEnter(f.ui().IRQPanel);
+        QCoreApplication::processEvents();
+        auto *irq5 = f.Component<TTwoJumper>(QStringLiteral("IRQ2"));
+        const QMetaObject::Connection fail = connect(irq5, &QAbstractButton::toggled, this, [] {
+            throw std::runtime_error("the jumper failed");
+        });
+        QSignalSpy changed(&f, &TMainForm::settingsChanged);
+        bool thrown = false;
+        try {
+            choose(f.ui().IRQBox, 3);
+        } catch (const std::runtime_error &) {
+            thrown = true;
+        }
+        disconnect(fail);
+        QVERIFY(thrown);
+        QCOMPARE(changed.count(), 0);
+        QTRY_COMPARE(changed.count(), 1);
+        QVERIFY(f.Settings().Irq[2]);
+    }
+
     // What the IRQ box shows is what the card gets: a text naming a level of the card
     // selects it, and shows as its item once the user is done; any other text sets no level.
     void irqTypedTexts_data()
