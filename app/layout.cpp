@@ -440,8 +440,8 @@ void TMainForm::NameForAccessibility()
 }
 
 // The settings follow the controls, whoever changes them: a handler, a click, the
-// keyboard or an accessibility client.
-// A change only notes itself; the handler or the click it belongs to announces it once.
+// keyboard or an accessibility client. A change only notes itself; the handler or the
+// click it belongs to announces it, once.
 void TMainForm::FollowSettings()
 {
     for (int k = 0; k < int(m_settings.Irq.size()); ++k)
