@@ -96,6 +96,34 @@ int IrqItemOfLevel(int level)
     return -1;
 }
 
+int IrqItemOfText(const QString &text)
+{
+    QStringView rest = QStringView(text).trimmed();
+    if (rest.compare(QLatin1String("None"), Qt::CaseInsensitive) == 0)
+        return 0;
+    if (rest.startsWith(QLatin1String("IRQ"), Qt::CaseInsensitive))
+        rest = rest.mid(3).trimmed();
+    // Two digits at most: the card's highest level is 15.
+    if (rest.isEmpty() || rest.size() > 2)
+        return -1;
+    int level = 0;
+    for (const QChar ch : rest) {
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
+            return -1;
+        level = level * 10 + (ch.unicode() - '0');
+    }
+    return IrqItemOfLevel(level);
+}
+
+QString IrqLevelsText()
+{
+    QStringList levels;
+    for (const int level : kIrqLevels)
+        levels << QString::number(level);
+    const QString last = levels.takeLast();
+    return levels.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
 IrqJumpers JumpersOfIrqItem(int item)
 {
     IrqJumpers closed{};
@@ -133,7 +161,10 @@ QList<TSummaryRow> SummaryRows(const TCardSettings &s)
         {QStringLiteral("Base Address"),
          QStringLiteral("%1 (I/O %2)").arg(HexText(s.BaseAddress), IoRangeText(s.BaseAddress)),
          address.join(QStringLiteral(", "))},
-        {QStringLiteral("IRQ Level"), IrqItemText(IrqItemOfJumpers(s.Irq)), irqJumperWords(s.Irq)},
+        {QStringLiteral("IRQ Level"),
+         s.IrqNamed ? IrqItemText(IrqItemOfJumpers(s.Irq))
+                    : QStringLiteral("not set (the IRQ box names no level of this card)"),
+         irqJumperWords(s.Irq)},
         {QStringLiteral("Com A 485"), choice(s.A485Text), single(QStringLiteral("485"), s.A485)},
         {QStringLiteral("Com A 422"), onOff("422 receiver select", s.ComA422),
          single(QStringLiteral("422"), s.ComA422)},

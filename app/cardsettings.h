@@ -39,6 +39,11 @@ QString IrqItemText(int item);
 std::optional<int> IrqLevelOfItem(int item);
 // The item of a level; -1 for a level the card cannot use.
 int IrqItemOfLevel(int level);
+// The item that a typed text names: "None", or a level of the card as "5", "IRQ 5",
+// "irq5", with blanks around; -1 for any other text.
+int IrqItemOfText(const QString &text);
+// The card's levels for a message: "3, 4, 5, 6, 7, 9, 10, 11, 12, 14 and 15".
+QString IrqLevelsText();
 // Exactly the jumper of the item is closed; "None" and no item (-1) open all.
 IrqJumpers JumpersOfIrqItem(int item);
 // The item after a click left jumper k in the given state.
@@ -78,13 +83,19 @@ constexpr int kOptionCount = 10;
 struct TCardSettings
 {
     // Whether the user (or a settings file) has set an option yet; the value of an
-    // option never chosen is only the controls' starting point.
+    // option never chosen is only the controls' starting point. An option counts as
+    // chosen from the first time its panel is entered (its popup shows it and the entry
+    // handlers start the user off with a value there, which the user sees and can keep),
+    // or its input or one of its jumpers changes, whichever comes first; it stays chosen.
     std::array<bool, kOptionCount> Chosen{};
     bool IsChosen(TOption o) const { return Chosen[size_t(o)]; }
 
     quint32 BaseAddress = 0x300; // what the address jumpers express
     AddressJumpers Address = JumpersOfAddress(0x300);
     IrqJumpers Irq{};
+    // False while the IRQ box shows a text that names no level: the level is not set,
+    // and every IRQ jumper is open.
+    bool IrqNamed = true;
     QString A485Text;
     bool A485 = false;
     QString B485Text;

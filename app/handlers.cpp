@@ -2,9 +2,17 @@
 // The rules are the card's settings as a value (cardsettings); the handlers only move
 // them between the controls.
 #include <app/mainform.h>
+#include <app/resourcecheck.h>
+#include <controls/popupform.h>
 #include <controls/radiopanel.h>
 #include <controls/twojumper.h>
 #include <platform/exactclass.h>
+
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTimer>
+
+#include <exception>
 
 using namespace cardsettings;
 
@@ -13,12 +21,146 @@ namespace {
 constexpr quint32 kInitialAddress = 0x300;
 // The item that the first entry into a 485 panel selects: "485 Transmit Enable".
 constexpr int kInitial485Item = 1;
+
+// Only a text that differs is set: every new description is an event for screen readers.
+void setHint(QWidget *w, const QString &tip, const QString &description)
+{
+    if (w->toolTip() != tip)
+        w->setToolTip(tip);
+    if (w->accessibleDescription() != description)
+        w->setAccessibleDescription(description);
+}
+
+// The status bar of the popup that shows the panel, once there is one.
+void setPopupStatus(const TRadioPanel *panel, const QString &line)
+{
+    const auto *popup = qobject_cast<const TPopupForm *>(panel->window());
+    QStatusBar *bar = popup ? popup->PopupStatus() : nullptr;
+    if (!bar)
+        return;
+    if (bar->currentMessage() != line)
+        bar->showMessage(line);
+    // The bar is narrow: the whole line is also its tooltip.
+    setHint(bar, line, line);
+}
+
+// "VERDICT. NOTE." after the panel's explanation, for a screen reader.
+QString spoken(const QString &lines, const hostcheck::CheckLine &line)
+{
+    QString s = lines + QLatin1Char(' ') + line.verdict + QLatin1Char('.');
+    if (!line.note.isEmpty())
+        s += QLatin1Char(' ') + line.note + QLatin1Char('.');
+    return s;
+}
+
+QString shown(const hostcheck::CheckLine &line)
+{
+    return line.note.isEmpty() ? line.verdict : line.verdict + QLatin1Char('\n') + line.note;
+}
+
 } // namespace
+
+TMainForm::TSettingsChange::TSettingsChange(TMainForm &form)
+    : m_form(form)
+    , m_uncaught(std::uncaught_exceptions())
+{
+    ++m_form.m_changeDepth;
+}
+
+TMainForm::TSettingsChange::~TSettingsChange()
+{
+    if (--m_form.m_changeDepth > 0)
+        return;
+    // A handler that failed half-way: what it changed is announced once the error has
+    // been shown, never while it is on its way out.
+    if (std::uncaught_exceptions() > m_uncaught)
+        m_form.QueueAnnouncement();
+    else
+        m_form.AnnounceChange();
+}
+
+void TMainForm::Run(Handler h, QObject *sender)
+{
+    const TSettingsChange change(*this);
+    (this->*h)(sender);
+}
+
+void TMainForm::NoteChange()
+{
+    m_changePending = true;
+    // Set in code outside any handler: announced once the code is done.
+    if (m_changeDepth == 0)
+        QueueAnnouncement();
+}
+
+void TMainForm::QueueAnnouncement()
+{
+    if (m_announceQueued)
+        return;
+    m_announceQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_announceQueued = false;
+        AnnounceChange();
+    });
+}
+
+void TMainForm::AnnounceChange()
+{
+    if (m_changeDepth > 0)
+        return;
+    if (m_changePending) {
+        m_changePending = false;
+        emit settingsChanged();
+    }
+    if (m_hintsStale)
+        ShowResourceCheck();
+}
+
+void TMainForm::MarkChosen(TOption o)
+{
+    bool &chosen = m_settings.Chosen[size_t(o)];
+    if (chosen)
+        return;
+    chosen = true;
+    NoteChange();
+}
+
+void TMainForm::ShowResourceCheck()
+{
+    m_hintsStale = false;
+    const TResourceCheckResult &r = m_check->Result();
+
+    const QString invalidAddress = QStringLiteral("Invalid: not a hexadecimal address");
+    const QString baseLines = m_ui.BasePanel->accessibleDescription();
+    if (!ParseHexAddress(m_ui.BaseEdit->text()))
+        setHint(m_ui.BaseEdit, invalidAddress, invalidAddress);
+    else if (r.Done)
+        setHint(m_ui.BaseEdit, shown(r.Io), spoken(baseLines, r.Io));
+    else
+        setHint(m_ui.BaseEdit, QString(), baseLines);
+    setPopupStatus(m_ui.BasePanel, AddressStatusLine(r, m_check->Settings().BaseAddress));
+
+    const QString irqLines = m_ui.IRQPanel->accessibleDescription();
+    if (!m_settings.IrqNamed) {
+        const QString levels = IrqLevelsText();
+        setHint(m_ui.IRQBox,
+                QStringLiteral("Not an IRQ level of this card: choose None or IRQ %1").arg(levels),
+                QStringLiteral("Invalid: names no IRQ level of this card. Its levels are %1, "
+                               "or None.")
+                    .arg(levels));
+    } else if (r.Done) {
+        setHint(m_ui.IRQBox, shown(r.Irq), spoken(irqLines, r.Irq));
+    } else {
+        setHint(m_ui.IRQBox, QString(), irqLines);
+    }
+    setPopupStatus(m_ui.IRQPanel, r.Done ? r.Irq.verdict : QString());
+}
 
 void TMainForm::BasePanelEnter(QObject *)
 {
     if (m_baseJumpers[0])
         return;
+    const TSettingsChange change(*this);
     const AddressJumpers initial = JumpersOfAddress(kInitialAddress);
     QFont bold = font();
     bold.setBold(true);
@@ -35,9 +177,11 @@ void TMainForm::BasePanelEnter(QObject *)
         connect(j, &QAbstractButton::toggled, this, [this, k](bool closed) {
             AddressJumpers address = m_settings.Address;
             address[k] = closed;
+            MarkChosen(TOption::BaseAddress);
             SetBaseAddressSetting(address);
         });
-        connect(j, &TTwoJumper::clicked, this, [this, j] { BaseJumperClick(j); });
+        // The click's own toggle and the address it writes are one change.
+        connect(j, &TTwoJumper::clicked, this, [this, j] { Run(&TMainForm::BaseJumperClick, j); });
         j->setAccessibleName(QStringLiteral("A %1 jumper").arg(n));
         j->show();
 
@@ -70,14 +214,17 @@ void TMainForm::BaseJumperClick(QObject *)
 
 void TMainForm::BaseEditChange(QObject *)
 {
+    const TSettingsChange change(*this);
+    // The tooltip and the description follow the text, valid or not.
+    m_hintsStale = true;
     TEdit *edit = m_ui.BaseEdit;
     const std::optional<quint32> number = ParseHexAddress(edit->text());
     if (!number) {
         // An invalid entry shows as the panel's colour; nothing else changes.
         edit->SetParentColor(true);
-        edit->setAccessibleDescription(QStringLiteral("Invalid: not a hexadecimal address"));
         return;
     }
+    MarkChosen(TOption::BaseAddress);
     const quint32 address = EffectiveAddress(*number);
     const QString effective = HexText(address);
     m_ui.BaseFeedbackLabel->SetCaption(edit->text().trimmed().toUpper() != effective ? effective
@@ -90,7 +237,6 @@ void TMainForm::BaseEditChange(QObject *)
         SetBaseAddressSetting(closed);
     }
     edit->SetColor(clWindow);
-    edit->setAccessibleDescription(m_ui.BasePanel->accessibleDescription());
 }
 
 void TMainForm::SetBaseAddressSetting(const AddressJumpers &closed)
@@ -99,13 +245,14 @@ void TMainForm::SetBaseAddressSetting(const AddressJumpers &closed)
         return;
     m_settings.Address = closed;
     m_settings.BaseAddress = AddressOfJumpers(closed);
-    emit settingsChanged();
+    NoteChange();
 }
 
 // The level starts at "None" when the panel is first entered; a later entry keeps what
 // the user chose.
 void TMainForm::IRQPanelEnter(QObject *)
 {
+    const TSettingsChange change(*this);
     for (int k = 0; k < int(m_irqJumpers.size()); ++k) {
         m_irqJumpers[k] = Component<TTwoJumper>(QStringLiteral("IRQ%1").arg(k));
         if (m_irqJumpers[k])
@@ -122,23 +269,62 @@ void TMainForm::IRQJumperClick(QObject *Sender)
     auto *j = AsExactly<TTwoJumper>(Sender);
     if (!j)
         return;
+    const TSettingsChange change(*this);
     // The jumper's Tag is its place in the column plus one.
     m_ui.IRQBox->SetItemIndex(IrqItemAfterClick(j->tag() - 1, j->Closed()));
     IRQBoxChange(m_ui.IRQBox);
 }
 
+// The card gets what the box shows: an item, or the level that typed text names ("5",
+// "irq 5"); any other text sets no level and opens every jumper.
 void TMainForm::IRQBoxChange(QObject *)
 {
-    const IrqJumpers closed = JumpersOfIrqItem(m_ui.IRQBox->ItemIndex());
+    if (!m_irqEntered)
+        return;
+    const TSettingsChange change(*this);
+    TComboBox *box = m_ui.IRQBox;
+    const int item = box->lineEdit() ? IrqItemOfText(box->currentText()) : box->ItemIndex();
+    const IrqJumpers closed = JumpersOfIrqItem(item);
     for (size_t k = 0; k < closed.size(); ++k)
         if (TTwoJumper *j = m_irqJumpers[k])
             j->SetClosed(closed[k]);
+    const bool named = item >= 0;
+    if (named)
+        MarkChosen(TOption::Irq);
+    if (named != m_settings.IrqNamed) {
+        m_settings.IrqNamed = named;
+        NoteChange();
+    }
+    ShowIrqTextValid(named);
+}
+
+void TMainForm::ShowIrqTextValid(bool valid)
+{
+    // As the address edit: the panel's colour for a text that names nothing.
+    const QColor base = toQColor(valid ? clWindow : m_ui.IRQPanel->Color());
+    QPalette pal = m_ui.IRQBox->palette();
+    if (pal.color(QPalette::Base) == base)
+        return;
+    pal.setColor(QPalette::Base, base);
+    m_ui.IRQBox->setPalette(pal);
+}
+
+void TMainForm::IRQBoxEditingFinished()
+{
+    TComboBox *box = m_ui.IRQBox;
+    const int item = IrqItemOfText(box->currentText());
+    if (item < 0 || box->currentText() == box->itemText(item))
+        return;
+    box->SetItemIndex(item);
+    // Already the item when the text differed only in case.
+    box->setEditText(box->itemText(item));
 }
 
 // Both ports take one path: the mode starts at "485 Transmit Enable" when the panel is
 // first entered, and a later entry keeps what the user chose.
 void TMainForm::Port485Enter(TPort485 &port)
 {
+    const TSettingsChange change(*this);
     if (!port.Entered)
         port.Box->SetItemIndex(kInitial485Item);
     port.Entered = true;
@@ -147,11 +333,15 @@ void TMainForm::Port485Enter(TPort485 &port)
 
 void TMainForm::Port485BoxChange(const TPort485 &port)
 {
+    const TSettingsChange change(*this);
+    MarkChosen(port.Option);
     port.Jumper->SetClosed(Jumper485Closed(port.Box->ItemIndex()));
 }
 
 void TMainForm::Port485Click(const TPort485 &port)
 {
+    const TSettingsChange change(*this);
+    MarkChosen(port.Option);
     port.Box->SetItemIndex(Item485AfterClick(port.Jumper->Closed()));
 }
 

@@ -18,6 +18,8 @@
 
 #include <algorithm>
 
+using cardsettings::TOption;
+
 namespace {
 
 using Handler = void (TMainForm::*)(QObject *);
@@ -28,6 +30,7 @@ struct PanelSpec
     QRect bounds;
     Handler onEnter;
     const char *lines;
+    TOption option; // chosen once the panel is entered
 };
 
 // The hidden option panels, in tab order 1 to 10.
@@ -36,26 +39,54 @@ const PanelSpec kPanels[] = {
      {62, 144, 163, 137},
      &TMainForm::BasePanelEnter,
      "Enter the base address(in hex, from 100 to 3E0) on the top, then set the card's "
-     "address jumpers to match the ones on the bottom."},
+     "address jumpers to match the ones on the bottom.",
+     TOption::BaseAddress},
     {"IRQPanel",
      {26, 267, 215, 209},
      &TMainForm::IRQPanelEnter,
      "Set these jumpers to specify what IRQ the card generates interrupts on,  If set to "
-     "\"None\", no interrupts will be generated."},
-    {"ComA422", {384, 232, 194, 65}, nullptr, "Must install for 422 (Receiver select)"},
+     "\"None\", no interrupts will be generated.",
+     TOption::Irq},
+    {"ComA422",
+     {384, 232, 194, 65},
+     nullptr,
+     "Must install for 422 (Receiver select)",
+     TOption::ComA422},
     {"A485Panel",
      {22, 48, 225, 99},
      &TMainForm::A485PanelEnter,
-     "Must Install for 485 Transmit Enable/Disable"},
-    {"ComATermAPanel", {624, 328, 194, 65}, nullptr, "Install for 422 Termination"},
-    {"ComATermBPanel", {568, 248, 194, 65}, nullptr, "Install for 485 Termination (if needed)"},
-    {"ComBTermBPanel", {576, 88, 194, 65}, nullptr, "Install for 485 Termination (if needed)"},
-    {"ComBTermAPanel", {264, 16, 194, 65}, nullptr, "Install for 422 Termination"},
-    {"ComB422", {400, 24, 194, 65}, nullptr, "Must install for 422 (Receiver select)"},
+     "Must Install for 485 Transmit Enable/Disable",
+     TOption::ComA485},
+    {"ComATermAPanel",
+     {624, 328, 194, 65},
+     nullptr,
+     "Install for 422 Termination",
+     TOption::ComATermI},
+    {"ComATermBPanel",
+     {568, 248, 194, 65},
+     nullptr,
+     "Install for 485 Termination (if needed)",
+     TOption::ComATermO},
+    {"ComBTermBPanel",
+     {576, 88, 194, 65},
+     nullptr,
+     "Install for 485 Termination (if needed)",
+     TOption::ComBTermO},
+    {"ComBTermAPanel",
+     {264, 16, 194, 65},
+     nullptr,
+     "Install for 422 Termination",
+     TOption::ComBTermI},
+    {"ComB422",
+     {400, 24, 194, 65},
+     nullptr,
+     "Must install for 422 (Receiver select)",
+     TOption::ComB422},
     {"B485Panel",
      {376, 454, 225, 99},
      &TMainForm::B485PanelEnter,
-     "Must Install for 485 Transmit Enable/Disable"},
+     "Must Install for 485 Transmit Enable/Disable",
+     TOption::ComB485},
 };
 
 enum class Kind { Label, BoldLabel, FixedLabel, Jumper, Edit, EditableBox, ListBox };
@@ -222,8 +253,13 @@ void TMainForm::BuildLayout()
         p->setObjectName(QLatin1String(row.name));
         p->setGeometry(row.bounds);
         p->SetLines({QString::fromUtf8(row.lines)});
-        if (Handler h = row.onEnter)
-            connect(p, &TRadioPanel::entered, this, [this, p, h] { (this->*h)(p); });
+        // Entering a panel chooses its option, with the value the handler starts it at.
+        connect(p, &TRadioPanel::entered, this, [this, p, h = row.onEnter, o = row.option] {
+            const TSettingsChange change(*this);
+            MarkChosen(o);
+            if (h)
+                (this->*h)(p);
+        });
     }
 
     for (const ControlSpec &row : kControls) {
@@ -244,8 +280,12 @@ void TMainForm::BuildLayout()
         case Kind::Jumper: {
             auto *j = new TTwoJumper(panel);
             j->SetOrientation(row.orientation);
-            if (Handler h = row.onEvent)
-                connect(j, &TTwoJumper::clicked, this, [this, j, h] { (this->*h)(j); });
+            // The click's own toggle and what its handler changes are one change.
+            connect(j, &TTwoJumper::clicked, this, [this, j, h = row.onEvent] {
+                const TSettingsChange change(*this);
+                if (h)
+                    (this->*h)(j);
+            });
             w = j;
             break;
         }
@@ -253,7 +293,7 @@ void TMainForm::BuildLayout()
             auto *e = new TEdit(panel);
             e->setText(text);
             if (Handler h = row.onEvent)
-                connect(e, &QLineEdit::textChanged, this, [this, e, h] { (this->*h)(e); });
+                connect(e, &QLineEdit::textChanged, this, [this, e, h] { Run(h, e); });
             w = e;
             break;
         }
@@ -265,7 +305,7 @@ void TMainForm::BuildLayout()
             b->addItems(text.split(QLatin1Char('|')));
             b->SetItemIndex(-1);
             if (Handler h = row.onEvent)
-                connect(b, &TComboBox::changed, this, [this, b, h] { (this->*h)(b); });
+                connect(b, &TComboBox::changed, this, [this, b, h] { Run(h, b); });
             w = b;
             break;
         }
@@ -334,8 +374,12 @@ void TMainForm::BuildLayout()
     fields(m_ui.Howtousethisprogram1, "Howtousethisprogram1");
     fields(m_ui.TechnicalSupport1, "TechnicalSupport1");
     board->SetFirst(m_ui.BaseHighlight);
-    m_comA = {m_ui.A485Box, m_ui.A485};
-    m_comB = {m_ui.B485Box, m_ui.B485};
+    m_comA = {m_ui.A485Box, m_ui.A485, TOption::ComA485};
+    m_comB = {m_ui.B485Box, m_ui.B485, TOption::ComB485};
+    connect(m_ui.IRQBox->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        const TSettingsChange change(*this);
+        IRQBoxEditingFinished();
+    });
 
     FollowSettings();
     NameForAccessibility();
@@ -396,27 +440,30 @@ void TMainForm::NameForAccessibility()
 }
 
 // The settings follow the controls, whoever changes them: a handler, a click, the
-// keyboard or an accessibility client.
+// keyboard or an accessibility client. A change only notes itself; the handler or the
+// click it belongs to announces it, once.
 void TMainForm::FollowSettings()
 {
     for (int k = 0; k < int(m_settings.Irq.size()); ++k)
-        FollowJumper(Component<TTwoJumper>(QStringLiteral("IRQ%1").arg(k)), m_settings.Irq[k]);
+        FollowJumper(Component<TTwoJumper>(QStringLiteral("IRQ%1").arg(k)), m_settings.Irq[k],
+                     TOption::Irq);
     const struct
     {
         const char *jumper;
         bool &closed;
+        TOption option;
     } plain[] = {
-        {"A485", m_settings.A485},
-        {"B485", m_settings.B485},
-        {"TwoJumper3", m_settings.ComA422},
-        {"TwoJumper4", m_settings.ComATermI},
-        {"TwoJumper5", m_settings.ComATermO},
-        {"TwoJumper6", m_settings.ComBTermO},
-        {"TwoJumper7", m_settings.ComBTermI},
-        {"TwoJumper8", m_settings.ComB422},
+        {"A485", m_settings.A485, TOption::ComA485},
+        {"B485", m_settings.B485, TOption::ComB485},
+        {"TwoJumper3", m_settings.ComA422, TOption::ComA422},
+        {"TwoJumper4", m_settings.ComATermI, TOption::ComATermI},
+        {"TwoJumper5", m_settings.ComATermO, TOption::ComATermO},
+        {"TwoJumper6", m_settings.ComBTermO, TOption::ComBTermO},
+        {"TwoJumper7", m_settings.ComBTermI, TOption::ComBTermI},
+        {"TwoJumper8", m_settings.ComB422, TOption::ComB422},
     };
     for (const auto &p : plain)
-        FollowJumper(Component<TTwoJumper>(QLatin1String(p.jumper)), p.closed);
+        FollowJumper(Component<TTwoJumper>(QLatin1String(p.jumper)), p.closed, p.option);
 
     // A mode's text, or none while no item is chosen.
     const auto followMode = [this](TComboBox *box, QString &text) {
@@ -425,7 +472,7 @@ void TMainForm::FollowSettings()
             if (now == text)
                 return;
             text = now;
-            emit settingsChanged();
+            NoteChange();
         };
         connect(box, &QComboBox::currentIndexChanged, this, follow);
         follow();
@@ -434,12 +481,13 @@ void TMainForm::FollowSettings()
     followMode(m_ui.B485Box, m_settings.B485Text);
 }
 
-void TMainForm::FollowJumper(TTwoJumper *jumper, bool &closed)
+void TMainForm::FollowJumper(TTwoJumper *jumper, bool &closed, TOption o)
 {
     Q_ASSERT(jumper);
     closed = jumper->Closed();
-    connect(jumper, &QAbstractButton::toggled, this, [this, &closed](bool now) {
+    connect(jumper, &QAbstractButton::toggled, this, [this, &closed, o](bool now) {
         closed = now;
-        emit settingsChanged();
+        MarkChosen(o);
+        NoteChange();
     });
 }

@@ -1,4 +1,5 @@
 #include <app/mainform.h>
+#include <app/resourcecheck.h>
 #include <app/settingssummary.h>
 #include <platform/application.h>
 #include <platform/fonts.h>
@@ -40,8 +41,14 @@ TMainForm::TMainForm(QWidget *parent)
             AlignToWorkArea();
     });
 
+    m_check = new TResourceCheck(this);
     BuildLayout();
-    InstallResourceHints(this);
+    // The one place the resource check is made: every change of the settings, and the
+    // address and IRQ popups as they open.
+    connect(this, &TMainForm::settingsChanged, m_check, [this] { m_check->Check(m_settings); });
+    connect(m_check, &TResourceCheck::checked, this, &TMainForm::ShowResourceCheck);
+    m_ui.BasePanel->installEventFilter(this);
+    m_ui.IRQPanel->installEventFilter(this);
     FormCreate(this);
 }
 
@@ -81,12 +88,26 @@ void TMainForm::TechnicalSupport1Click(QObject *)
 
 void TMainForm::SettingsSummary1Click(QObject *)
 {
+    m_check->Check(m_settings);
     if (!m_summary)
-        m_summary = new TSettingsSummaryForm(this);
-    m_summary->Refresh();
+        m_summary = new TSettingsSummaryForm(this, m_check, m_ui.SetSup->CardNameA());
+    else
+        m_summary->Refresh();
     m_summary->show();
     m_summary->raise();
     m_summary->activateWindow();
+}
+
+bool TMainForm::eventFilter(QObject *watched, QEvent *e)
+{
+    // A popup showing the address or the IRQ panel: its status bar shows what is known
+    // at once, and a fresh look follows.
+    if (e->type() == QEvent::Show && (watched == m_ui.BasePanel || watched == m_ui.IRQPanel) &&
+        static_cast<QWidget *>(watched)->window() != this) {
+        ShowResourceCheck();
+        m_check->CheckSoon(m_settings);
+    }
+    return TForm::eventFilter(watched, e);
 }
 
 void TMainForm::Exit2Click(QObject *)

@@ -14,6 +14,7 @@ class QMenuBar;
 class TBoardHighlight;
 class TBoardImage;
 class TRadioPanel;
+class TResourceCheck;
 class TSettingsSummaryForm;
 class TSetupSupporter;
 class TTwoJumper;
@@ -74,9 +75,13 @@ public:
     // Any component of the layout by its name (the labels and the other jumpers).
     template <typename T> T *Component(const QString &name) const { return findChild<T *>(name); }
 
-    // What the card is set to, as the controls show it; settingsChanged() follows every
-    // change.
+    // What the card is set to, as the controls show it. settingsChanged() follows once for
+    // each change: at the end of the handler or click that made it, or, for a jumper set
+    // in code outside a handler, once control is back in the event loop.
     const cardsettings::TCardSettings &Settings() const { return m_settings; }
+    // The resource check on the settings, made once for each change of them and when the
+    // summary or the address or IRQ popup opens.
+    TResourceCheck *ResourceCheck() const { return m_check; }
 
     // Pair i of the mirroring handlers: a jumper and a check box whose Tags are i. An
     // index outside 0 to 15 is ignored.
@@ -117,12 +122,39 @@ signals:
     void settingsChanged();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     void changeEvent(QEvent *e) override;
     void moveEvent(QMoveEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
 
 private:
+    using Handler = void (TMainForm::*)(QObject *);
+    // Changes of the settings made while one of these lives are announced once, when the
+    // outermost one ends.
+    class TSettingsChange
+    {
+    public:
+        explicit TSettingsChange(TMainForm &form);
+        ~TSettingsChange();
+        Q_DISABLE_COPY_MOVE(TSettingsChange)
+
+    private:
+        TMainForm &m_form;
+        int m_uncaught;
+    };
+    // A handler run for an event of the layout, as one change of the settings.
+    void Run(Handler h, QObject *sender);
+    // The settings changed; the announcement waits for the outermost change to end.
+    void NoteChange();
+    void QueueAnnouncement();
+    void AnnounceChange();
+    void MarkChosen(cardsettings::TOption o);
+    // The verdict of the resource check, and whether the typed texts are valid, on the
+    // address edit and the IRQ list (tooltips, accessible descriptions) and in the
+    // status bars of their popups.
+    void ShowResourceCheck();
+
     // Creates every component of the layout and binds its events; in layout.cpp.
     void BuildLayout();
     void NameForAccessibility();
@@ -133,6 +165,7 @@ private:
     {
         TComboBox *Box = nullptr;
         TTwoJumper *Jumper = nullptr;
+        cardsettings::TOption Option = cardsettings::TOption::ComA485;
         bool Entered = false; // the first entry starts the user off with a value
     };
     void Port485Enter(TPort485 &port);
@@ -141,8 +174,12 @@ private:
 
     // Keeps the settings in step with the jumpers and lists; in layout.cpp.
     void FollowSettings();
-    void FollowJumper(TTwoJumper *jumper, bool &closed);
+    void FollowJumper(TTwoJumper *jumper, bool &closed, cardsettings::TOption o);
     void SetBaseAddressSetting(const cardsettings::AddressJumpers &closed);
+    // Shows the IRQ list's text as valid or not, as the address edit does.
+    void ShowIrqTextValid(bool valid);
+    // Return or leaving the list: a text that names an item shows as that item.
+    void IRQBoxEditingFinished();
 
     TMainFormUi m_ui;
     QTimer m_alignAfterRestore;
@@ -157,4 +194,10 @@ private:
     TPort485 m_comB;
     bool m_irqEntered = false;
     TSettingsSummaryForm *m_summary = nullptr;
+    TResourceCheck *m_check = nullptr;
+    int m_changeDepth = 0;
+    bool m_changePending = false;
+    bool m_announceQueued = false;
+    // The address edit's validity changed without a change of the settings.
+    bool m_hintsStale = false;
 };

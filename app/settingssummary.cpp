@@ -1,11 +1,6 @@
 #include <app/circles.h>
-#include <app/mainform.h>
 #include <app/settingssummary.h>
-#include <controls/radiopanel.h>
-#include <hostcheck/hostreader.h>
-#include <hostcheck/legacytable.h>
 #include <platform/picture.h>
-#include <supporter/setupsupporter.h>
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
@@ -37,11 +32,6 @@ QString optionOfTitle(const char *title)
     return QString::fromUtf8(title).remove(QLatin1Char('&'));
 }
 
-QString cardName(const TMainForm &form)
-{
-    return form.ui().SetSup ? form.ui().SetSup->CardNameA() : QString();
-}
-
 QString esc(const QString &s)
 {
     return s.toHtmlEscaped();
@@ -49,9 +39,11 @@ QString esc(const QString &s)
 
 } // namespace
 
-TSettingsSummaryForm::TSettingsSummaryForm(TMainForm *owner)
+TSettingsSummaryForm::TSettingsSummaryForm(QWidget *owner, TResourceCheck *check,
+                                           const QString &cardName)
     : QDialog(owner)
-    , m_form(owner)
+    , m_check(check)
+    , m_cardName(cardName)
 {
     setObjectName(QStringLiteral("SettingsSummaryForm"));
     setWindowTitle(QStringLiteral("Settings Summary"));
@@ -85,7 +77,7 @@ TSettingsSummaryForm::TSettingsSummaryForm(TMainForm *owner)
     layout->addWidget(m_text);
     layout->addWidget(buttons);
 
-    connect(owner, &TMainForm::settingsChanged, this, &TSettingsSummaryForm::ScheduleRefresh);
+    connect(check, &TResourceCheck::checked, this, &TSettingsSummaryForm::ScheduleRefresh);
     Refresh();
 }
 
@@ -103,22 +95,16 @@ void TSettingsSummaryForm::ScheduleRefresh()
 
 void TSettingsSummaryForm::Refresh()
 {
-    if (!m_form)
+    if (!m_check)
         return;
-    m_settings = m_form->Settings();
+    m_settings = m_check->Settings();
     m_host = QSysInfo::machineHostName();
-    const hostcheck::HostReport report = hostcheck::ReadHostReport();
+    const TResourceCheckResult &result = m_check->Result();
     m_checks.clear();
-    const hostcheck::CheckLine io = hostcheck::IoWindowLine(report, m_settings.BaseAddress);
-    m_checks << io.verdict << io.note;
-    if (const std::optional<int> level = IrqLevelOfItem(IrqItemOfJumpers(m_settings.Irq))) {
-        const hostcheck::CheckLine irq = hostcheck::IrqLine(report, *level);
-        m_checks << irq.verdict << irq.note;
-    } else {
-        m_checks << QStringLiteral("IRQ None: the card generates no interrupts") << QString();
-    }
+    if (result.Done)
+        m_checks << result.Io.verdict << result.Io.note << result.Irq.verdict << result.Irq.note;
 
-    QStringList lines{QStringLiteral("%1 settings").arg(cardName(*m_form))};
+    QStringList lines{QStringLiteral("%1 settings").arg(m_cardName)};
     const QList<TSummaryRow> rows = SummaryRows(m_settings);
     for (int i = 0; i < rows.size(); ++i)
         lines << QStringLiteral("%1. %2: %3; jumpers: %4")
@@ -141,8 +127,7 @@ QString TSettingsSummaryForm::Html(bool forSheet) const
 {
     QString h = QStringLiteral("<html><body>");
     if (!forSheet)
-        h +=
-            QStringLiteral("<h3>%1 settings</h3>").arg(esc(m_form ? cardName(*m_form) : QString()));
+        h += QStringLiteral("<h3>%1 settings</h3>").arg(esc(m_cardName));
     h += QStringLiteral("<table cellspacing=\"0\" cellpadding=\"3\" border=\"1\" width=\"100%\">"
                         "<tr><th>No.</th><th>Option</th><th>Setting</th><th>Jumpers</th></tr>");
     const QList<TSummaryRow> rows = SummaryRows(m_settings);
@@ -181,7 +166,7 @@ void TSettingsSummaryForm::RenderSheet(QPagedPaintDevice &device)
                      QLocale().toString(QDate::currentDate(), QLocale::LongFormat));
     painter.setFont(title);
     painter.drawText(headLine, Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("%1 settings").arg(cardName(*m_form)));
+                     QStringLiteral("%1 settings").arg(m_cardName));
 
     // The photograph, its 400 x 400 drawn area, with every circle numbered as its row.
     const qreal side = 95 * mm;
@@ -241,7 +226,7 @@ bool TSettingsSummaryForm::SavePdf(const QString &path, QString *error)
         return false;
     }
     QPdfWriter writer(&file);
-    writer.setTitle(QStringLiteral("%1 settings").arg(m_form ? cardName(*m_form) : QString()));
+    writer.setTitle(QStringLiteral("%1 settings").arg(m_cardName));
     writer.setCreator(QCoreApplication::applicationName());
     writer.setPageSize(QLocale().measurementSystem() == QLocale::ImperialUSSystem
                            ? QPageSize(QPageSize::Letter)
@@ -256,7 +241,8 @@ void TSettingsSummaryForm::SaveAsPdf()
 {
     const QString path = QFileDialog::getSaveFileName(
         this, QStringLiteral("Save as PDF"),
-        QStringLiteral("%1-settings.pdf").arg(m_form ? cardName(*m_form) : QStringLiteral("card")),
+        QStringLiteral("%1-settings.pdf")
+            .arg(m_cardName.isEmpty() ? QStringLiteral("card") : m_cardName),
         QStringLiteral("PDF files (*.pdf)"));
     if (path.isEmpty())
         return;
@@ -272,41 +258,4 @@ void TSettingsSummaryForm::Print()
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() == QDialog::Accepted)
         RenderSheet(printer);
-}
-
-void InstallResourceHints(TMainForm *form)
-{
-    const TMainFormUi &ui = form->ui();
-    const auto hintAddress = [form] {
-        const TMainFormUi &ui = form->ui();
-        const std::optional<quint32> n = ParseHexAddress(ui.BaseEdit->text());
-        if (!n)
-            return; // the edit's colour and description say it is invalid
-        const hostcheck::CheckLine line =
-            hostcheck::IoWindowLine(hostcheck::ReadHostReport(), EffectiveAddress(*n));
-        ui.BaseEdit->setToolTip(line.verdict + QLatin1Char('\n') + line.note);
-        ui.BaseEdit->setAccessibleDescription(ui.BasePanel->accessibleDescription() +
-                                              QLatin1Char(' ') + line.verdict +
-                                              QStringLiteral(". ") + line.note + QLatin1Char('.'));
-    };
-    const auto hintIrq = [form] {
-        const TMainFormUi &ui = form->ui();
-        const std::optional<int> level = IrqLevelOfItem(ui.IRQBox->currentIndex());
-        QString tip, words;
-        if (level) {
-            const hostcheck::CheckLine line =
-                hostcheck::IrqLine(hostcheck::ReadHostReport(), *level);
-            tip = line.verdict + QLatin1Char('\n') + line.note;
-            words = line.verdict + QStringLiteral(". ") + line.note + QLatin1Char('.');
-        }
-        ui.IRQBox->setToolTip(tip);
-        ui.IRQBox->setAccessibleDescription(
-            ui.IRQPanel->accessibleDescription() +
-            (words.isEmpty() ? QString() : QLatin1Char(' ') + words));
-    };
-    // Connected after the handlers, so these run once the handlers have set the controls.
-    QObject::connect(ui.BaseEdit, &QLineEdit::textChanged, form, hintAddress);
-    QObject::connect(ui.BasePanel, &TRadioPanel::entered, form, hintAddress);
-    QObject::connect(ui.IRQBox, &QComboBox::currentIndexChanged, form, hintIrq);
-    QObject::connect(ui.IRQPanel, &TRadioPanel::entered, form, hintIrq);
 }

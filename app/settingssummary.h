@@ -1,6 +1,7 @@
 #pragma once
 
 #include <app/cardsettings.h>
+#include <app/resourcecheck.h>
 
 #include <QDialog>
 #include <QPointer>
@@ -10,16 +11,16 @@ class QPagedPaintDevice;
 class QPainter;
 class QPushButton;
 class QTextBrowser;
-class TMainForm;
 
 // The window "Settings Summary": one row per option in the Settings menu's order with the
 // position of every jumper, the resource check on this computer, and the sheet as PDF or
-// on paper. Non-modal, owned by the main window; it follows every change while shown.
+// on paper. Non-modal, owned by the main window; it shows the settings and the verdicts
+// of the resource check it is given, and follows every new check while shown.
 class TSettingsSummaryForm final : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TSettingsSummaryForm(TMainForm *owner);
+    TSettingsSummaryForm(QWidget *owner, TResourceCheck *check, const QString &cardName);
 
     // The summary as plain text, as Copy puts it on the clipboard.
     QString PlainText() const { return m_plain; }
@@ -28,7 +29,7 @@ public:
     // Draws the sheet on one page of the device.
     void RenderSheet(QPagedPaintDevice &device);
 
-    // Reads the controls and the computer again.
+    // Shows the resource check's settings and verdicts as they are now.
     void Refresh();
 
 private:
@@ -38,7 +39,8 @@ private:
     void Print();
     QString Html(bool forSheet) const;
 
-    QPointer<TMainForm> m_form;
+    QPointer<TResourceCheck> m_check;
+    QString m_cardName;
     QTextBrowser *m_text = nullptr;
     QPushButton *m_copy = nullptr;
     QPushButton *m_pdf = nullptr;
@@ -50,7 +52,3 @@ private:
     QString m_host;
     QStringList m_checks; // verdict, note, verdict, note
 };
-
-// Keeps the verdict of the resource check as the tooltip and accessible description of
-// the address edit and the IRQ list.
-void InstallResourceHints(TMainForm *form);

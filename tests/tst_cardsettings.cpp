@@ -106,6 +106,52 @@ private slots:
             QCOMPARE(IrqItemOfLevel(level), -1);
     }
 
+    // What a typed text in the IRQ list names: the card gets that item or no level.
+    void irqText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("item"); // -1: names nothing
+        QTest::newRow("5") << "5" << 3;
+        QTest::newRow("IRQ 5") << "IRQ 5" << 3;
+        QTest::newRow("irq5") << "irq5" << 3;
+        QTest::newRow("blanks around") << " IRQ5 " << 3;
+        QTest::newRow("tab after IRQ") << "IRQ\t5" << 3;
+        QTest::newRow("leading zero") << "05" << 3;
+        QTest::newRow("15") << "IRQ15" << 11;
+        QTest::newRow("3, the lowest") << "3" << 1;
+        QTest::newRow("None") << "None" << 0;
+        QTest::newRow("nONE") << " nONE" << 0;
+        QTest::newRow("2: the card lacks it") << "2" << -1;
+        QTest::newRow("8") << "IRQ8" << -1;
+        QTest::newRow("16") << "16" << -1;
+        QTest::newRow("0") << "0" << -1;
+        QTest::newRow("three digits") << "005" << -1;
+        QTest::newRow("many digits") << "99999999999999999999" << -1;
+        QTest::newRow("empty") << "" << -1;
+        QTest::newRow("blanks") << "   " << -1;
+        QTest::newRow("IRQ alone") << "IRQ" << -1;
+        QTest::newRow("IRQ twice") << "IRQIRQ5" << -1;
+        QTest::newRow("two numbers") << "5 5" << -1;
+        QTest::newRow("sign") << "-5" << -1;
+        QTest::newRow("hexadecimal") << "0xA" << -1;
+        QTest::newRow("another script's digit") << QString(QChar(0x0665)) << -1;
+        QTest::newRow("None and more") << "None5" << -1;
+    }
+    void irqText()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, item);
+        QCOMPARE(IrqItemOfText(text), item);
+        // Every item's own text names it.
+        for (int i = 0; i <= int(kIrqLevels.size()); ++i)
+            QCOMPARE(IrqItemOfText(IrqItemText(i)), i);
+    }
+
+    void irqLevelsInWords()
+    {
+        QCOMPARE(IrqLevelsText(), QStringLiteral("3, 4, 5, 6, 7, 9, 10, 11, 12, 14 and 15"));
+    }
+
     void jumper485_data()
     {
         QTest::addColumn<int>("item");
@@ -157,6 +203,9 @@ private slots:
 
         s.Irq = {};
         QCOMPARE(SummaryRows(s)[1].Setting, QStringLiteral("None"));
+        s.IrqNamed = false;
+        QCOMPARE(SummaryRows(s)[1].Setting,
+                 QStringLiteral("not set (the IRQ box names no level of this card)"));
         QCOMPARE(SummaryRows(s)[1].Jumpers,
                  QStringLiteral("all removed (3, 4, 5, 6, 7, 9, 10, 11, 12, 14, 15)"));
     }

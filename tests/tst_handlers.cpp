@@ -1,8 +1,12 @@
 // The main window's handlers: typed values turned into jumper positions and back.
+#include "testsdir.h"
 #include <app/mainform.h>
+#include <app/resourcecheck.h>
 #include <controls/radiopanel.h>
 #include <controls/twojumper.h>
+#include <hostcheck/hostchecktesting.h>
 
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -42,6 +46,27 @@ void choose(TComboBox *box, int index)
     emit box->activated(index);
 }
 
+// The user replaces what a line shows by typing.
+void typeOver(QLineEdit *edit, const QString &text)
+{
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+// The options whose flag is set, e.g. "BaseAddress Irq"; the names in the Settings menu's
+// order.
+QString chosen(const cardsettings::TCardSettings &s)
+{
+    static const char *const names[cardsettings::kOptionCount] = {
+        "BaseAddress", "Irq",       "ComA485",   "ComA422", "ComATermI",
+        "ComATermO",   "ComBTermI", "ComBTermO", "ComB422", "ComB485"};
+    QStringList set;
+    for (int i = 0; i < cardsettings::kOptionCount; ++i)
+        if (s.Chosen[size_t(i)])
+            set << QLatin1String(names[i]);
+    return set.join(QLatin1Char(' '));
+}
+
 // A check box of the host's own kind; the class tests accept only TCheckBox itself.
 class TMyCheckBox : public TCheckBox
 {
@@ -63,6 +88,13 @@ class TestHandlers : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase()
+    {
+        // The resource check looks at a known computer.
+        hostcheck::SetHostRootOverride(TestsDir() + QStringLiteral("/data/host/root"));
+    }
+    void cleanupTestCase() { hostcheck::SetHostRootOverride(QString()); }
+
     void init()
     {
         m_form = new TMainForm;
@@ -410,7 +442,8 @@ private slots:
         else
             jumper(action.mid(4))->SetClosed(true);
 
-        QVERIFY(!changed.isEmpty());
+        // A jumper set in code outside any handler is announced once the code is done.
+        QTRY_VERIFY(!changed.isEmpty());
         const cardsettings::TCardSettings &s = f.Settings();
         for (int n = 5; n <= 9; ++n)
             QCOMPARE(s.Address[n - 5], addressJumper(f, n)->Closed());
@@ -430,6 +463,231 @@ private slots:
                      {"TwoJumper7", s.ComBTermI}, {"TwoJumper8", s.ComB422}};
         for (const auto &p : plain)
             QVERIFY2(p.closed == jumper(QLatin1String(p.name))->Closed(), p.name);
+    }
+
+    // One user change is one announcement and one look at the computer, however many
+    // jumpers it moves; what changes nothing announces nothing.
+    void oneChangeOneAnnouncement_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("changes");
+        QTest::newRow("a key moves five address jumpers: 3E0 -> 0") << "type 0" << 1;
+        QTest::newRow("three keys, three addresses: 2, 2E, 2E8") << "type 2E8" << 3;
+        QTest::newRow("a key that keeps the address: 3E0 -> 03E0") << "prepend 0" << 0;
+        QTest::newRow("an invalid key: 3E0 -> 3E0x") << "append x" << 0;
+        QTest::newRow("click on an address jumper") << "click AddressJumper5" << 1;
+        QTest::newRow("click on an IRQ jumper moves two") << "click IRQ6" << 1;
+        QTest::newRow("IRQ list: IRQ5 -> IRQ7") << "choose IRQ 5" << 1;
+        QTest::newRow("IRQ level typed: 9") << "irq 9" << 1;
+        QTest::newRow("IRQ text naming no level: 8") << "irq 8" << 1;
+        QTest::newRow("485 list: text and jumper") << "choose A485 0" << 1;
+        QTest::newRow("485 jumper: jumper and text") << "click B485" << 1;
+        QTest::newRow("termination jumper") << "click TwoJumper6" << 1;
+        QTest::newRow("first entry: chosen, text and jumper") << "enter 485" << 1;
+    }
+    void oneChangeOneAnnouncement()
+    {
+        QFETCH(QString, action);
+        QFETCH(int, changes);
+        TMainForm &f = *m_form;
+        const TMainFormUi &ui = f.ui();
+        f.IRQPanelEnter(ui.IRQPanel);
+        choose(ui.IRQBox, 3);
+        f.B485PanelEnter(ui.B485Panel);
+        ui.BaseEdit->setText(QStringLiteral("3E0"));
+        QCoreApplication::processEvents();
+        QSignalSpy changed(&f, &TMainForm::settingsChanged);
+        QSignalSpy checked(f.ResourceCheck(), &TResourceCheck::checked);
+
+        const QString arg = action.section(QLatin1Char(' '), 1);
+        if (action.startsWith(QLatin1String("type "))) {
+            typeOver(ui.BaseEdit, arg);
+        } else if (action.startsWith(QLatin1String("prepend "))) {
+            ui.BaseEdit->home(false);
+            QTest::keyClicks(ui.BaseEdit, arg);
+        } else if (action.startsWith(QLatin1String("append "))) {
+            ui.BaseEdit->end(false);
+            QTest::keyClicks(ui.BaseEdit, arg);
+        } else if (action.startsWith(QLatin1String("click "))) {
+            f.Component<TTwoJumper>(arg)->click();
+        } else if (action.startsWith(QLatin1String("choose "))) {
+            choose(f.Component<TComboBox>(action.section(QLatin1Char(' '), 1, 1) +
+                                          QStringLiteral("Box")),
+                   action.section(QLatin1Char(' '), 2).toInt());
+        } else if (action.startsWith(QLatin1String("irq "))) {
+            typeOver(ui.IRQBox->lineEdit(), arg);
+        } else if (action == QLatin1String("enter 485")) {
+            ui.A485Panel->EnterWithoutFocus();
+        }
+        QCOMPARE(changed.count(), changes);
+        QCOMPARE(checked.count(), changes);
+        // Nothing more follows once control is back in the event loop.
+        QCoreApplication::processEvents();
+        QCOMPARE(changed.count(), changes);
+        QCOMPARE(checked.count(), changes);
+        if (changes > 0)
+            QCOMPARE(f.ResourceCheck()->Settings().BaseAddress, f.Settings().BaseAddress);
+    }
+
+    // A handler that fails half-way announces what it changed once the error is out of
+    // the way, not while it is on its way out.
+    void failedHandlerAnnouncesLater()
+    {
+        TMainForm &f = *m_form;
+        f.IRQPanelEnter(f.ui().IRQPanel);
+        QCoreApplication::processEvents();
+        auto *irq5 = f.Component<TTwoJumper>(QStringLiteral("IRQ2"));
+        const QMetaObject::Connection fail = connect(irq5, &QAbstractButton::toggled, this, [] {
+            throw std::runtime_error("the jumper failed");
+        });
+        QSignalSpy changed(&f, &TMainForm::settingsChanged);
+        bool thrown = false;
+        try {
+            choose(f.ui().IRQBox, 3);
+        } catch (const std::runtime_error &) {
+            thrown = true;
+        }
+        disconnect(fail);
+        QVERIFY(thrown);
+        QCOMPARE(changed.count(), 0);
+        QTRY_COMPARE(changed.count(), 1);
+        QVERIFY(f.Settings().Irq[2]);
+    }
+
+    // What the IRQ box shows is what the card gets: a text naming a level of the card
+    // selects it, and shows as its item once the user is done; any other text sets no level.
+    void irqTypedTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("item");   // -1: names no level
+        QTest::addColumn<bool>("leave"); // finished by leaving the list, else by Return
+        QTest::newRow("5") << "5" << 3 << false;
+        QTest::newRow("IRQ 5") << "IRQ 5" << 3 << false;
+        QTest::newRow("irq5") << "irq5" << 3 << false;
+        QTest::newRow("' IRQ5 ', left") << " IRQ5 " << 3 << true;
+        QTest::newRow("IRQ5, the item itself") << "IRQ5" << 3 << false;
+        QTest::newRow("05") << "05" << 3 << false;
+        QTest::newRow("15, left") << "15" << 11 << true;
+        QTest::newRow("none") << "none" << 0 << false;
+        QTest::newRow("2: no level of this card") << "2" << -1 << false;
+        QTest::newRow("8: no level of this card") << "8" << -1 << true;
+        QTest::newRow("IRQ 16") << "IRQ 16" << -1 << false;
+        QTest::newRow("IRQ alone") << "IRQ" << -1 << false;
+        QTest::newRow("two numbers") << "IRQ 5 5" << -1 << false;
+        QTest::newRow("sign") << "+5" << -1 << false;
+        QTest::newRow("IRQ-5") << "IRQ-5" << -1 << false;
+        QTest::newRow("three digits") << "005" << -1 << false;
+        QTest::newRow("letters") << "x" << -1 << false;
+    }
+    void irqTypedTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, item);
+        QFETCH(bool, leave);
+        TMainForm &f = *m_form;
+        TComboBox *box = f.ui().IRQBox;
+        f.IRQPanelEnter(f.ui().IRQPanel);
+        choose(box, 7); // IRQ10 first: every row moves the jumpers
+        typeOver(box->lineEdit(), text);
+
+        // While typing, the card already gets what the text names.
+        QString expected(11, QLatin1Char('O'));
+        if (item > 0)
+            expected[item - 1] = QLatin1Char('C');
+        QCOMPARE(irqJumpers(f), expected);
+        QCOMPARE(f.Settings().IrqNamed, item >= 0);
+        const QList<cardsettings::TSummaryRow> rows = cardsettings::SummaryRows(f.Settings());
+        QCOMPARE(rows[1].Setting.startsWith(QLatin1String("not set")), item < 0);
+        if (item >= 0)
+            QCOMPARE(rows[1].Setting, box->itemText(item));
+        // Invalid text shows as the address edit's does: the panel's colour.
+        QCOMPARE(box->palette().color(QPalette::Base),
+                 toQColor(item >= 0 ? clWindow : f.ui().IRQPanel->Color()));
+        QCOMPARE(box->toolTip().contains(QLatin1String("3, 4, 5, 6, 7, 9, 10, 11, 12, 14 and 15")),
+                 item < 0);
+        QCOMPARE(box->accessibleDescription().startsWith(QLatin1String("Invalid")), item < 0);
+
+        if (leave) {
+            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+            QCoreApplication::sendEvent(box->lineEdit(), &out);
+        } else {
+            QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        }
+        QCOMPARE(box->currentText(), item >= 0 ? box->itemText(item) : text);
+        QCOMPARE(box->ItemIndex(), item);
+        QCOMPARE(irqJumpers(f), expected);
+
+        // A jumper click puts a valid item back.
+        f.Component<TTwoJumper>(QStringLiteral("IRQ4"))->click();
+        QCOMPARE(box->currentText(), QStringLiteral("IRQ7"));
+        QVERIFY(f.Settings().IrqNamed);
+        QCOMPARE(box->palette().color(QPalette::Base), toQColor(clWindow));
+    }
+
+    // An option is chosen once its panel was entered or its input or a jumper changed;
+    // a flag once set stays.
+    void chosenFlags_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("nothing done") << ""
+                                      << "";
+        QTest::newRow("address panel entered") << "enter BasePanel"
+                                               << "BaseAddress";
+        QTest::newRow("IRQ panel entered") << "enter IRQPanel"
+                                           << "Irq";
+        QTest::newRow("Com B 485 panel entered") << "enter B485Panel"
+                                                 << "ComB485";
+        QTest::newRow("Com A Term O panel entered") << "enter ComATermBPanel"
+                                                    << "ComATermO";
+        QTest::newRow("Com B Term I panel entered") << "enter ComBTermAPanel"
+                                                    << "ComBTermI";
+        QTest::newRow("Com B 422 jumper clicked") << "click TwoJumper8"
+                                                  << "ComB422";
+        QTest::newRow("Com A Term I jumper set in code") << "set TwoJumper4"
+                                                         << "ComATermI";
+        QTest::newRow("address typed") << "type"
+                                       << "BaseAddress";
+        QTest::newRow("invalid address typed") << "type invalid"
+                                               << "";
+        QTest::newRow("Com A 485 list chosen") << "choose A485Box"
+                                               << "ComA485";
+        // Before its first entry the IRQ list moves no jumper: the card gets nothing.
+        QTest::newRow("IRQ list before the panel") << "choose IRQBox"
+                                                   << "";
+        QTest::newRow("two panels") << "enter A485Panel enter ComA422"
+                                    << "ComA485 ComA422";
+    }
+    void chosenFlags()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, chosen);
+        TMainForm f;
+        QCOMPARE(::chosen(f.Settings()), QString());
+        QSignalSpy changed(&f, &TMainForm::settingsChanged);
+        const QStringList words = action.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (int i = 0; i < words.size(); i += 2) {
+            const QString what = words[i];
+            const QString name = i + 1 < words.size() ? words[i + 1] : QString();
+            if (what == QLatin1String("enter"))
+                f.Component<TRadioPanel>(name)->EnterWithoutFocus();
+            else if (what == QLatin1String("click"))
+                f.Component<TTwoJumper>(name)->click();
+            else if (what == QLatin1String("set"))
+                f.Component<TTwoJumper>(name)->SetClosed(true);
+            else if (what == QLatin1String("choose"))
+                choose(f.Component<TComboBox>(name), 0);
+            else if (what == QLatin1String("type"))
+                f.ui().BaseEdit->setText(name.isEmpty() ? QStringLiteral("2E8") : name);
+        }
+        QCOMPARE(::chosen(f.Settings()), chosen);
+        QTRY_COMPARE(changed.isEmpty(), chosen.isEmpty());
+        // Later entries and changes keep every flag.
+        for (const char *panel : {"BasePanel", "IRQPanel", "A485Panel"})
+            f.Component<TRadioPanel>(QLatin1String(panel))->EnterWithoutFocus();
+        f.ui().BaseEdit->setText(QStringLiteral("x"));
+        for (const QString &option : chosen.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            QVERIFY2(::chosen(f.Settings()).contains(option), qPrintable(option));
     }
 
     // Before the address jumpers exist the settings take the last valid typed address;

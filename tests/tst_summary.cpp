@@ -1,18 +1,54 @@
 // The Settings Summary window: one window owned by the main window, following the
 // popups' controls while shown, and its sheet as a PDF with real text.
+#include "shownmainform.h"
 #include "testsdir.h"
 #include <app/mainform.h>
+#include <app/resourcecheck.h>
 #include <app/settingssummary.h>
+#include <controls/boardhighlight.h>
+#include <controls/popupform.h>
 #include <controls/radiopanel.h>
 #include <controls/twojumper.h>
 #include <hostcheck/hostchecktesting.h>
+#include <hostcheck/hostreader.h>
 #include <platform/application.h>
+#include <platform/messages.h>
 
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+
+namespace {
+
+// The verdicts on the fixture computer, as the check words them.
+QString ioVerdict(quint32 base)
+{
+    return hostcheck::IoWindowLine(hostcheck::ReadHostReport(), base).verdict;
+}
+
+// The address popup's status: the verdict from the range on.
+QString ioStatus(quint32 base)
+{
+    return ioVerdict(base).remove(QRegularExpression(QStringLiteral("^I/O ")));
+}
+
+QString irqVerdict(int level)
+{
+    return hostcheck::IrqLine(hostcheck::ReadHostReport(), level).verdict;
+}
+
+const QString kInvalidAddress = QStringLiteral("Invalid: not a hexadecimal address");
+const QString kNoLevel = QStringLiteral("Not an IRQ level of this card: choose None or IRQ 3, 4, "
+                                        "5, 6, 7, 9, 10, 11, 12, 14 and 15");
+
+} // namespace
 
 class TestSummary : public QObject
 {
@@ -92,12 +128,153 @@ private slots:
                  QStringLiteral("Invalid: not a hexadecimal address"));
 
         form.IRQPanelEnter(form.ui().IRQPanel);
-        QCOMPARE(form.ui().IRQBox->toolTip(), QString());
+        QCOMPARE(form.ui().IRQBox->toolTip(),
+                 QStringLiteral("IRQ None: the card generates no interrupts"));
         form.ui().IRQBox->setCurrentIndex(6); // IRQ9
         QCOMPARE(form.ui().IRQBox->toolTip(),
                  QStringLiteral("IRQ 9: in use by acpi\nIRQ 9 is free or a network card (the "
                                 "8-bit connector's IRQ 2) on many PCs"));
         QVERIFY(form.ui().IRQBox->accessibleDescription().endsWith(QLatin1String("on many PCs.")));
+    }
+
+    // The tooltip and the description of the address edit and the IRQ list say what the
+    // current text is worth, also after an invalid entry and back.
+    void hintsFollowTheCurrentText_data()
+    {
+        QTest::addColumn<bool>("irq");
+        QTest::addColumn<QStringList>("texts"); // typed one after the other
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("address") << false << QStringList{"2E8"} << ioVerdict(0x2E0);
+        QTest::newRow("address, then invalid")
+            << false << QStringList{"2E8", "2E8x"} << kInvalidAddress;
+        QTest::newRow("address, invalid, the same address again")
+            << false << QStringList{"2E8", "x", "2E0"} << ioVerdict(0x2E0);
+        QTest::newRow("address, invalid, another address")
+            << false << QStringList{"2E8", "x", "3F8"} << ioVerdict(0x3E0);
+        QTest::newRow("IRQ") << true << QStringList{"9"} << irqVerdict(9);
+        QTest::newRow("IRQ, then no level") << true << QStringList{"9", "9x"} << kNoLevel;
+        QTest::newRow("IRQ, no level, the same level again")
+            << true << QStringList{"IRQ9", "IRQ", "irq 9"} << irqVerdict(9);
+        QTest::newRow("IRQ None") << true << QStringList{"None"}
+                                  << "IRQ None: the card generates no interrupts";
+    }
+    void hintsFollowTheCurrentText()
+    {
+        QFETCH(bool, irq);
+        QFETCH(QStringList, texts);
+        QFETCH(QString, tip);
+        TMainForm form;
+        form.BasePanelEnter(form.ui().BasePanel);
+        form.IRQPanelEnter(form.ui().IRQPanel);
+        QLineEdit *edit = irq ? form.ui().IRQBox->lineEdit() : form.ui().BaseEdit;
+        QWidget *input = irq ? static_cast<QWidget *>(form.ui().IRQBox) : edit;
+        for (const QString &text : texts)
+            edit->setText(text);
+        QVERIFY2(input->toolTip().startsWith(tip), qPrintable(input->toolTip()));
+        const QString description = input->accessibleDescription();
+        if (tip == kInvalidAddress)
+            QCOMPARE(description, kInvalidAddress);
+        else if (tip == kNoLevel)
+            QVERIFY2(description.startsWith(QLatin1String("Invalid: names no IRQ level")),
+                     qPrintable(description));
+        else
+            QVERIFY2(description.startsWith(input->parentWidget()->accessibleDescription()) &&
+                         description.contains(tip + QLatin1Char('.')),
+                     qPrintable(description));
+    }
+
+    // The address and IRQ popups' status bars carry the check's verdict in one line; the
+    // other popups' stay empty.
+    void popupStatusBars_data()
+    {
+        QTest::addColumn<QString>("circle");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("300") << "BaseHighlight"
+                             << "300" << ioStatus(0x300);
+        QTest::newRow("100: the card's lowest") << "BaseHighlight"
+                                                << "100" << ioStatus(0x100);
+        QTest::newRow("20: the system board's")
+            << "BaseHighlight"
+            << "20" << ioStatus(0x20) + "; below 100 is the system board's";
+        QTest::newRow("E0") << "BaseHighlight"
+                            << "E0" << ioStatus(0xE0) + "; below 100 is the system board's";
+        QTest::newRow("invalid text: the jumpers' address") << "BaseHighlight"
+                                                            << "3F8x" << ioStatus(0x300);
+        QTest::newRow("IRQ4") << "IRQHighlight"
+                              << "IRQ4" << irqVerdict(4);
+        QTest::newRow("typed 9, second circle") << "BoardHighlight2"
+                                                << "9" << irqVerdict(9);
+        QTest::newRow("None") << "IRQHighlight"
+                              << "None"
+                              << "IRQ None: the card generates no interrupts";
+        QTest::newRow("no level") << "IRQHighlight"
+                                  << "8"
+                                  << "IRQ not set: the IRQ box names no level of this card";
+        QTest::newRow("Com A 485") << "A485Highlight"
+                                   << ""
+                                   << "";
+    }
+    void popupStatusBars()
+    {
+        QFETCH(QString, circle);
+        QFETCH(QString, text);
+        QFETCH(QString, status);
+        TMainForm *form = ShowMainForm();
+        QVERIFY(form);
+        const auto close = qScopeGuard([form] { CloseMainForm(form); });
+        QSignalSpy checked(form->ResourceCheck(), &TResourceCheck::checked);
+        auto *h = form->Component<TBoardHighlight>(circle);
+        Win::SendMessage(h, CM_MOUSEENTER);
+        h->Click();
+        TPopupForm *popup = h->Popup();
+        for (TBoardHighlight *other : form->findChildren<TBoardHighlight *>())
+            if (!popup && other->Title() == h->Title())
+                popup = other->Popup();
+        QVERIFY(popup && popup->isVisible());
+        const QSize size = popup->size();
+        const QPoint place = popup->pos();
+        // The opening looks at the computer once, also where entering the panel changed
+        // the settings meanwhile.
+        QCoreApplication::processEvents();
+        QCOMPARE(checked.count(), 1);
+        if (circle == QLatin1String("BaseHighlight"))
+            form->ui().BaseEdit->setText(text);
+        else if (!text.isEmpty())
+            form->ui().IRQBox->lineEdit()->setText(text);
+        QCOMPARE(popup->PopupStatus()->currentMessage(), status);
+        QCOMPARE(popup->PopupStatus()->toolTip(), status);
+        QCOMPARE(popup->size(), size);
+        QCOMPARE(popup->pos(), place);
+
+        // Shown again, the address and IRQ popups look again; the others need no look.
+        const int before = checked.count();
+        popup->close();
+        Win::SendMessage(h, CM_MOUSEENTER);
+        h->Click();
+        QVERIFY(popup->isVisible());
+        QCoreApplication::processEvents();
+        QCOMPARE(checked.count(), before + (status.isEmpty() ? 0 : 1));
+        QCOMPARE(popup->PopupStatus()->currentMessage(), status);
+    }
+
+    // The summary takes the settings and the verdicts from the one check, which looks at
+    // the computer again when the summary opens.
+    void summaryReadsTheOneCheck()
+    {
+        TMainForm form;
+        QSignalSpy checked(form.ResourceCheck(), &TResourceCheck::checked);
+        form.ui().SettingsSummary1->trigger();
+        QCOMPARE(checked.count(), 1);
+        TSettingsSummaryForm *summary = form.SummaryForm();
+        form.BasePanelEnter(form.ui().BasePanel);
+        form.ui().BaseEdit->setText(QStringLiteral("2E8"));
+        QCOMPARE(checked.count(), 2);
+        QTRY_VERIFY(summary->PlainText().contains(ioVerdict(0x2E0) + QLatin1Char('\n')));
+        QCOMPARE(checked.count(), 2);
+        summary->close();
+        form.ui().SettingsSummary1->trigger();
+        QCOMPARE(checked.count(), 3);
     }
 
     void pdfHoldsRealText()

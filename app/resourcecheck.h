@@ -1,0 +1,56 @@
+#pragma once
+
+#include <app/cardsettings.h>
+#include <hostcheck/legacytable.h>
+
+#include <QDateTime>
+#include <QObject>
+#include <QStringList>
+
+// One look at this computer for the card's address window and IRQ level.
+struct TResourceCheckResult
+{
+    bool Done = false; // false until the first check
+    hostcheck::CheckLine Io;
+    // The level's verdict, or what the card does without one ("IRQ None: ...").
+    hostcheck::CheckLine Irq;
+    QStringList Limits; // what the check could not see, one sentence each
+    QDateTime Time;
+};
+
+// The card's settings and the resource check on them, judged in one place: once for every
+// change of the settings and again when a window that shows the check opens. Whoever
+// shows the settings or the verdicts reads them here when checked() comes.
+class TResourceCheck final : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TResourceCheck(QObject *parent = nullptr);
+
+    // Reads this computer's sources and judges the address window and the IRQ level of
+    // these settings.
+    void Check(const cardsettings::TCardSettings &settings);
+    // The same once control is back in the event loop,
+    // unless a check came meanwhile: a window that opens then shows a fresh verdict
+    // without a second look when its opening changed the settings too.
+    void CheckSoon(const cardsettings::TCardSettings &settings);
+
+    const cardsettings::TCardSettings &Settings() const { return m_settings; }
+    const TResourceCheckResult &Result() const { return m_result; }
+
+    Q_DISABLE_COPY_MOVE(TResourceCheck)
+
+signals:
+    // Settings() and Result() are new.
+    void checked();
+
+private:
+    cardsettings::TCardSettings m_settings;
+    TResourceCheckResult m_result;
+    cardsettings::TCardSettings m_soonSettings;
+    bool m_soon = false;
+};
+
+// The line a popup's status bar shows for the address window: the verdict from its range
+// on ("20-3F: in use by pic1"), and below 100 that the system board decodes it.
+QString AddressStatusLine(const TResourceCheckResult &result, quint32 base);
