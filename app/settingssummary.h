@@ -1,6 +1,7 @@
 #pragma once
 
 #include <app/cardsettings.h>
+#include <app/settingssheet.h>
 
 #include <QDialog>
 #include <QPointer>
@@ -8,6 +9,7 @@
 class QLabel;
 class QPagedPaintDevice;
 class QPainter;
+class QPrinter;
 class QPushButton;
 class QTextBrowser;
 class TMainForm;
@@ -22,11 +24,21 @@ public:
     explicit TSettingsSummaryForm(TMainForm *owner);
 
     // The summary as plain text, as Copy puts it on the clipboard.
-    QString PlainText() const { return m_plain; }
+    QString PlainText() const { return SheetPlainText(m_content); }
+    const TSheetContent &Content() const { return m_content; }
     // Writes the sheet into a PDF file; false with a message when it cannot.
     bool SavePdf(const QString &path, QString *error = nullptr);
     // Draws the sheet on one page of the device.
-    void RenderSheet(QPagedPaintDevice &device);
+    bool RenderSheet(QPagedPaintDevice &device, QString *error = nullptr);
+    // What Save as PDF and Print do once the user has chosen the file or the printer: a
+    // failure is shown in a message box.
+    bool SaveTo(const QString &path);
+    bool PrintOn(QPrinter &printer);
+
+    // Where the window opens beside the photograph: on the screen, off the circles and
+    // the popups wherever it can. Frames in global coordinates.
+    static QPoint PlaceBeside(const QRect &photo, const QList<QRect> &avoid, QSize frame,
+                              const QRect &screen);
 
     // Reads the controls and the computer again.
     void Refresh();
@@ -36,8 +48,12 @@ private:
     void Copy();
     void SaveAsPdf();
     void Print();
-    QString Html(bool forSheet) const;
+    void PlaceOnFirstShow();
 
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
     QPointer<TMainForm> m_form;
     QTextBrowser *m_text = nullptr;
     QPushButton *m_copy = nullptr;
@@ -45,10 +61,9 @@ private:
     QPushButton *m_print = nullptr;
     QPushButton *m_close = nullptr;
     bool m_pending = false;
+    bool m_placed = false;
     cardsettings::TCardSettings m_settings;
-    QString m_plain;
-    QString m_host;
-    QStringList m_checks; // verdict, note, verdict, note
+    TSheetContent m_content;
 };
 
 // Keeps the verdict of the resource check as the tooltip and accessible description of
