@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <tuple>
 
 using namespace cardsettings;
 
@@ -49,7 +50,7 @@ TSettingsSummaryForm::TSettingsSummaryForm(TMainForm *owner)
     m_text->setOpenLinks(false);
     // Selectable by mouse and keyboard, so a screen reader can walk it too.
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_text->setMinimumSize(560, 420);
+    m_text->setMinimumSize(380, 260);
 
     auto *buttons = new QDialogButtonBox(this);
     m_copy = buttons->addButton(QStringLiteral("&Copy"), QDialogButtonBox::ActionRole);
@@ -70,6 +71,7 @@ TSettingsSummaryForm::TSettingsSummaryForm(TMainForm *owner)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_text);
     layout->addWidget(buttons);
+    resize(sizeHint().expandedTo(QSize(580, 470)));
 
     connect(owner, &TMainForm::settingsChanged, this, &TSettingsSummaryForm::ScheduleRefresh);
     Refresh();
@@ -164,7 +166,8 @@ void TSettingsSummaryForm::Print()
         PrintOn(printer);
 }
 
-QPoint TSettingsSummaryForm::PlaceBeside(const QRect &photo, const QList<QRect> &avoid, QSize frame,
+QPoint TSettingsSummaryForm::PlaceBeside(const QRect &photo, const QList<QRect> &circles,
+                                         const QList<QRect> &popups, QSize frame,
                                          const QRect &screen)
 {
     const int gap = 8;
@@ -176,30 +179,42 @@ QPoint TSettingsSummaryForm::PlaceBeside(const QRect &photo, const QList<QRect> 
                              std::max(screen.top(), screen.bottom() + 1 - frame.height())));
         return r;
     };
-    const QList<QPoint> tries = {
-        {photo.right() + 1 + gap, photo.top()},
-        {photo.left() - gap - frame.width(), photo.top()},
-        {photo.left(), photo.bottom() + 1 + gap},
-        {photo.left(), photo.top() - gap - frame.height()},
-        {screen.right() + 1 - frame.width(), photo.top()},
-        {screen.left(), photo.top()},
-    };
-    // The first place that covers nothing to avoid, else the one that covers least.
-    QRect best;
-    qint64 bestCover = -1;
-    for (const QPoint &at : tries) {
-        const QRect r = onScreen(at);
-        qint64 cover = 0;
-        for (const QRect &a : avoid) {
+    const auto cover = [](const QRect &r, const QList<QRect> &rects) {
+        qint64 sum = 0;
+        for (const QRect &a : rects) {
             const QRect i = r.intersected(a);
-            cover += qint64(i.width()) * i.height();
+            sum += qint64(i.width()) * i.height();
         }
-        if (bestCover < 0 || cover < bestCover) {
+        return sum;
+    };
+    // Worse first: a covered circle, then a covered popup, then the photograph covered,
+    // then the way from the photograph.
+    const auto cost = [&](const QRect &r) {
+        const int dx =
+            std::max({0, photo.left() - r.right() - 1 - gap, r.left() - photo.right() - 1 - gap});
+        const int dy =
+            std::max({0, photo.top() - r.bottom() - 1 - gap, r.top() - photo.bottom() - 1 - gap});
+        return std::make_tuple(cover(r, circles), cover(r, popups), cover(r, {photo}),
+                               qint64(dx) * dx + qint64(dy) * dy);
+    };
+    // Beside it first, then anywhere on the screen.
+    QList<QRect> tries = {
+        onScreen({photo.right() + 1 + gap, photo.top()}),
+        onScreen({photo.left() - gap - frame.width(), photo.top()}),
+        onScreen({photo.left(), photo.bottom() + 1 + gap}),
+        onScreen({photo.left(), photo.top() - gap - frame.height()}),
+    };
+    for (int y = screen.top(); y <= screen.bottom(); y += gap)
+        for (int x = screen.left(); x <= screen.right(); x += gap)
+            tries.append(onScreen({x, y}));
+    QRect best = tries.first();
+    auto bestCost = cost(best);
+    for (const QRect &r : tries) {
+        const auto c = cost(r);
+        if (c < bestCost) {
             best = r;
-            bestCover = cover;
+            bestCost = c;
         }
-        if (cover == 0)
-            break;
     }
     return best.topLeft();
 }
@@ -225,24 +240,36 @@ void TSettingsSummaryForm::PlaceOnFirstShow()
         return;
     QWidget *board = m_form->ui().BoardImage1;
     const QRect photo(board->mapToGlobal(QPoint(0, 0)), board->size());
-    QList<QRect> avoid;
+    QList<QRect> circles, popups;
     for (const CircleSpec &c : kCircles)
-        avoid.append(c.bounds.translated(photo.topLeft()));
+        circles.append(c.bounds.translated(photo.topLeft()));
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w != this && w->isVisible() && (w->windowFlags() & Qt::WindowStaysOnTopHint))
-            avoid.append(w->frameGeometry());
+            popups.append(w->frameGeometry());
     const QScreen *screen = m_form->screen() ? m_form->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
     // Before the window system framed it, the frame is the parent's frame around this size.
-    QSize frame = frameGeometry().size();
-    const QMargins margins(m_form->geometry().left() - m_form->frameGeometry().left(),
-                           m_form->geometry().top() - m_form->frameGeometry().top(),
-                           m_form->frameGeometry().right() - m_form->geometry().right(),
-                           m_form->frameGeometry().bottom() - m_form->geometry().bottom());
-    if (frame == size())
-        frame = size().grownBy(margins);
-    const QPoint at = PlaceBeside(photo, avoid, frame, screen->availableGeometry());
+    QSize extra = frameGeometry().size() - size();
+    if (extra.isNull())
+        extra = m_form->frameGeometry().size() - m_form->geometry().size();
+    const QRect area = screen->availableGeometry();
+    // Smaller where the screen has no room beside the circles at full size.
+    QSize frame = size() + extra;
+    const QSize smallest = minimumSizeHint().expandedTo(minimumSize()) + extra;
+    QPoint at = PlaceBeside(photo, circles, popups, frame, area);
+    const auto coversCircle = [&] {
+        return std::any_of(circles.begin(), circles.end(),
+                           [&](const QRect &c) { return c.intersects(QRect(at, frame)); });
+    };
+    while (coversCircle()) {
+        const QSize next = (frame * 0.9).expandedTo(smallest);
+        if (next == frame)
+            break;
+        frame = next;
+        at = PlaceBeside(photo, circles, popups, frame, area);
+    }
+    resize(frame - extra);
     // Kept from now on: a place the user moves it to stays for the run.
     move(at);
 }

@@ -35,10 +35,10 @@ public:
     bool SaveTo(const QString &path);
     bool PrintOn(QPrinter &printer);
 
-    // Where the window opens beside the photograph: on the screen, off the circles and
-    // the popups wherever it can. Frames in global coordinates.
-    static QPoint PlaceBeside(const QRect &photo, const QList<QRect> &avoid, QSize frame,
-                              const QRect &screen);
+    // Where the window opens: on the screen, off the photograph's circles and the popups
+    // wherever it can, as near the photograph as it can. Frames in global coordinates.
+    static QPoint PlaceBeside(const QRect &photo, const QList<QRect> &circles,
+                              const QList<QRect> &popups, QSize frame, const QRect &screen);
 
     // Reads the controls and the computer again.
     void Refresh();

@@ -394,26 +394,42 @@ private slots:
 
     void placedBesideThePhotograph_data()
     {
+        QTest::addColumn<QRect>("photo");
+        QTest::addColumn<QSize>("frame");
         QTest::addColumn<QRect>("screen");
-        QTest::addColumn<QPoint>("place");
-        // The photograph at 400,100, the window 300 x 450 with its frame.
-        QTest::addRow("room on the right") << QRect(0, 0, 1280, 1024) << QPoint(808, 100);
-        QTest::addRow("room on the left only") << QRect(0, 0, 1000, 1024) << QPoint(92, 100);
-        QTest::addRow("room below only") << QRect(350, 0, 650, 1024) << QPoint(400, 508);
+        QTest::addColumn<QRect>("popup");
+        QTest::addColumn<QPoint>("place"); // (-1, -1): anywhere off the circles
+        const QRect photo(400, 100, 400, 400);
+        const QSize frame(300, 450);
+        QTest::addRow("room on the right")
+            << photo << frame << QRect(0, 0, 1280, 1024) << QRect() << QPoint(808, 100);
+        QTest::addRow("room on the left only")
+            << photo << frame << QRect(0, 0, 1000, 1024) << QRect() << QPoint(92, 100);
+        QTest::addRow("room below only")
+            << photo << frame << QRect(350, 0, 650, 1024) << QRect() << QPoint(400, 508);
+        QTest::addRow("a popup on the right") << photo << frame << QRect(0, 0, 1280, 1024)
+                                              << QRect(810, 90, 200, 300) << QPoint(92, 100);
+        // A maximized window with the photograph in its middle: no side has room, a corner
+        // clear of the circles has.
+        QTest::addRow("no side has room") << QRect(478, 345, 400, 400) << QSize(580, 450)
+                                          << QRect(0, 0, 1280, 1024) << QRect() << QPoint(-1, -1);
     }
     void placedBesideThePhotograph()
     {
+        QFETCH(QRect, photo);
+        QFETCH(QSize, frame);
         QFETCH(QRect, screen);
+        QFETCH(QRect, popup);
         QFETCH(QPoint, place);
-        const QRect photo(400, 100, 400, 400);
         QList<QRect> circles;
         for (const CircleSpec &c : kCircles)
             circles.append(c.bounds.translated(photo.topLeft()));
-        const QSize frame(300, 450);
-        const QPoint at = TSettingsSummaryForm::PlaceBeside(photo, circles, frame, screen);
-        QCOMPARE(at, place);
+        const QList<QRect> popups = popup.isNull() ? QList<QRect>() : QList<QRect>{popup};
+        const QPoint at = TSettingsSummaryForm::PlaceBeside(photo, circles, popups, frame, screen);
+        if (place != QPoint(-1, -1))
+            QCOMPARE(at, place);
         QVERIFY(screen.contains(QRect(at, frame)));
-        for (const QRect &c : circles)
+        for (const QRect &c : circles + popups)
             QVERIFY(!QRect(at, frame).intersects(c));
     }
 
