@@ -528,7 +528,15 @@ bool WriteSheetPdf(const QString &path, const TSheetContent &content, const QPag
         return true;
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !WriteAll(file, pdf))
+    if (!file.open(QIODevice::WriteOnly)) {
+        // The system's own words for a file that cannot be replaced ("Read-only file
+        // system"), asked without changing a byte of it.
+        QFile probe(path);
+        if (target.exists() && !probe.open(QIODevice::WriteOnly | QIODevice::Append))
+            return fail(probe.errorString());
+        return fail(file.errorString());
+    }
+    if (!WriteAll(file, pdf))
         return fail(file.errorString());
     if (!file.commit())
         return fail(file.errorString());

@@ -242,7 +242,9 @@ private slots:
         QTest::addRow("full small file system") << "full"
                                                 << "No space left on device";
         QTest::addRow("read-only file system") << "readonly"
-                                               << "not writable";
+                                               << "Read-only file system";
+        QTest::addRow("read-only file system, no file yet") << "readonly-new"
+                                                            << "Read-only file system";
         QTest::addRow("folder vanished") << "vanished"
                                          << "No such file or directory";
         QTest::addRow("target is a folder") << "folder"
@@ -255,8 +257,7 @@ private slots:
         QFETCH(QString, where);
         QFETCH(QString, reason);
         SmallMount mount(QStringLiteral("size=64k"));
-        if (!mount.Mounted() &&
-            (where == QLatin1String("full") || where == QLatin1String("readonly")))
+        if (!mount.Mounted() && (where == QLatin1String("full") || where.startsWith("readonly")))
             QSKIP("no small file system can be mounted here");
         const QByteArray old = "%PDF-1.4 the good sheet that was here\n";
         QString path = mount.Path() + QStringLiteral("/sheet.pdf");
@@ -266,6 +267,8 @@ private slots:
             path = mount.Path() + QStringLiteral("/gone/sheet.pdf");
         } else if (where == QLatin1String("folder")) {
             QVERIFY(QDir(mount.Path()).mkdir(QStringLiteral("sheet.pdf")));
+        } else if (where == QLatin1String("readonly-new")) {
+            mount.Remount(QStringLiteral("ro"));
         } else {
             WriteFile(path, old);
             mount.Fill();
