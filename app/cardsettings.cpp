@@ -157,7 +157,7 @@ QList<TSummaryRow> SummaryRows(const TCardSettings &s)
         return QStringLiteral("%1 %2").arg(QLatin1String(what),
                                            closed ? QStringLiteral("on") : QStringLiteral("off"));
     };
-    return {
+    QList<TSummaryRow> rows{
         {QStringLiteral("Base Address"),
          QStringLiteral("%1 (I/O %2)").arg(HexText(s.BaseAddress), IoRangeText(s.BaseAddress)),
          address.join(QStringLiteral(", "))},
@@ -180,6 +180,14 @@ QList<TSummaryRow> SummaryRows(const TCardSettings &s)
          single(QStringLiteral("422"), s.ComB422)},
         {QStringLiteral("Com B 485"), choice(s.B485Text), single(QStringLiteral("485"), s.B485)},
     };
+    // The value of an option never chosen is only where the controls start: no position
+    // to set.
+    for (int i = 0; i < rows.size(); ++i)
+        if (!s.IsChosen(TOption(i))) {
+            rows[i].Setting = NotChosenText();
+            rows[i].Jumpers.clear();
+        }
+    return rows;
 }
 
 } // namespace cardsettings

@@ -113,9 +113,14 @@ struct TSummaryRow
 {
     QString Option;  // "Base Address"
     QString Setting; // "2E0 (I/O 2E0-2FF)"
-    QString Jumpers; // "A 5 installed, A 6 removed, ..."
+    QString Jumpers; // "A 5 installed, A 6 removed, ..."; empty for an option not chosen
 };
+// One row per TOption, in its order; an option never chosen reads "not chosen yet".
 QList<TSummaryRow> SummaryRows(const TCardSettings &s);
+inline QString NotChosenText()
+{
+    return QStringLiteral("not chosen yet");
+}
 
 // The first and last address the card decodes at a base address.
 QString IoRangeText(quint32 base);

@@ -48,14 +48,19 @@ void setPopupStatus(const TRadioPanel *panel, const QString &line)
 QString spoken(const QString &lines, const hostcheck::CheckLine &line)
 {
     QString s = lines + QLatin1Char(' ') + line.verdict + QLatin1Char('.');
-    if (!line.note.isEmpty())
-        s += QLatin1Char(' ') + line.note + QLatin1Char('.');
+    for (const QString &detail : {line.basis, line.note})
+        if (!detail.isEmpty())
+            s += QLatin1Char(' ') + detail + QLatin1Char('.');
     return s;
 }
 
 QString shown(const hostcheck::CheckLine &line)
 {
-    return line.note.isEmpty() ? line.verdict : line.verdict + QLatin1Char('\n') + line.note;
+    QString s = line.verdict;
+    for (const QString &detail : {line.basis, line.note})
+        if (!detail.isEmpty())
+            s += QLatin1Char('\n') + detail;
+    return s;
 }
 
 } // namespace

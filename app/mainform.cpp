@@ -90,7 +90,8 @@ void TMainForm::SettingsSummary1Click(QObject *)
 {
     m_check->Check(m_settings);
     if (!m_summary)
-        m_summary = new TSettingsSummaryForm(this, m_check, m_ui.SetSup->CardNameA());
+        m_summary =
+            new TSettingsSummaryForm(this, m_check, m_ui.SetSup->CardNameA(), m_ui.BoardImage1);
     else
         m_summary->Refresh();
     m_summary->show();

@@ -9,11 +9,9 @@ TResourceCheck::TResourceCheck(QObject *parent)
     : QObject(parent)
 {}
 
-void TResourceCheck::Check(const TCardSettings &settings)
+TResourceCheckResult CheckSettings(const TCardSettings &settings,
+                                   const hostcheck::HostReport &report)
 {
-    m_soon = false;
-    m_settings = settings;
-    const hostcheck::HostReport report = hostcheck::ReadHostReport();
     TResourceCheckResult r;
     r.Done = true;
     r.Time = QDateTime::currentDateTime();
@@ -26,7 +24,14 @@ void TResourceCheck::Check(const TCardSettings &settings)
     else
         r.Irq.verdict = QStringLiteral("IRQ None: the card generates no interrupts");
     r.Limits = hostcheck::CheckLimits(report);
-    m_result = r;
+    return r;
+}
+
+void TResourceCheck::Check(const TCardSettings &settings)
+{
+    m_soon = false;
+    m_settings = settings;
+    m_result = CheckSettings(settings, hostcheck::ReadHostReport());
     emit checked();
 }
 

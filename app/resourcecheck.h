@@ -18,6 +18,10 @@ struct TResourceCheckResult
     QDateTime Time;
 };
 
+// The judgement of these settings against what was read of this computer.
+TResourceCheckResult CheckSettings(const cardsettings::TCardSettings &settings,
+                                   const hostcheck::HostReport &report);
+
 // The card's settings and the resource check on them, judged in one place: once for every
 // change of the settings and again when a window that shows the check opens. Whoever
 // shows the settings or the verdicts reads them here when checked() comes.

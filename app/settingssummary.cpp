@@ -1,49 +1,32 @@
 #include <app/circles.h>
 #include <app/settingssummary.h>
-#include <platform/picture.h>
 
-#include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QClipboard>
-#include <QDate>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
-#include <QLocale>
 #include <QMessageBox>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
-#include <QSysInfo>
 #include <QTextBrowser>
-#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <tuple>
+
 using namespace cardsettings;
 
-namespace {
-
-QString optionOfTitle(const char *title)
-{
-    return QString::fromUtf8(title).remove(QLatin1Char('&'));
-}
-
-QString esc(const QString &s)
-{
-    return s.toHtmlEscaped();
-}
-
-} // namespace
-
 TSettingsSummaryForm::TSettingsSummaryForm(QWidget *owner, TResourceCheck *check,
-                                           const QString &cardName)
+                                           const QString &cardName, QWidget *photograph)
     : QDialog(owner)
     , m_check(check)
     , m_cardName(cardName)
+    , m_photograph(photograph)
 {
     setObjectName(QStringLiteral("SettingsSummaryForm"));
     setWindowTitle(QStringLiteral("Settings Summary"));
@@ -55,11 +38,11 @@ TSettingsSummaryForm::TSettingsSummaryForm(QWidget *owner, TResourceCheck *check
     m_text->setOpenLinks(false);
     // Selectable by mouse and keyboard, so a screen reader can walk it too.
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_text->setMinimumSize(560, 420);
+    m_text->setMinimumSize(380, 260);
 
     auto *buttons = new QDialogButtonBox(this);
     m_copy = buttons->addButton(QStringLiteral("&Copy"), QDialogButtonBox::ActionRole);
-    m_pdf = buttons->addButton(QStringLiteral("Save as &PDF..."), QDialogButtonBox::ActionRole);
+    m_pdf = buttons->addButton(QStringLiteral("Save as P&DF..."), QDialogButtonBox::ActionRole);
     m_print = buttons->addButton(QStringLiteral("&Print..."), QDialogButtonBox::ActionRole);
     m_close = buttons->addButton(QStringLiteral("Close"), QDialogButtonBox::RejectRole);
     m_copy->setObjectName(QStringLiteral("CopyButton"));
@@ -76,6 +59,7 @@ TSettingsSummaryForm::TSettingsSummaryForm(QWidget *owner, TResourceCheck *check
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_text);
     layout->addWidget(buttons);
+    resize(sizeHint().expandedTo(QSize(580, 470)));
 
     connect(check, &TResourceCheck::checked, this, &TSettingsSummaryForm::ScheduleRefresh);
     Refresh();
@@ -98,143 +82,38 @@ void TSettingsSummaryForm::Refresh()
     if (!m_check)
         return;
     m_settings = m_check->Settings();
-    m_host = QSysInfo::machineHostName();
-    const TResourceCheckResult &result = m_check->Result();
-    m_checks.clear();
-    if (result.Done)
-        m_checks << result.Io.verdict << result.Io.note << result.Irq.verdict << result.Irq.note;
-
-    QStringList lines{QStringLiteral("%1 settings").arg(m_cardName)};
-    const QList<TSummaryRow> rows = SummaryRows(m_settings);
-    for (int i = 0; i < rows.size(); ++i)
-        lines << QStringLiteral("%1. %2: %3; jumpers: %4")
-                     .arg(i + 1)
-                     .arg(rows[i].Option, rows[i].Setting, rows[i].Jumpers);
-    lines << QString() << QStringLiteral("Resource check on %1").arg(m_host);
-    for (int i = 0; i + 1 < m_checks.size(); i += 2) {
-        lines << m_checks[i];
-        if (!m_checks[i + 1].isEmpty())
-            lines << QStringLiteral("  ") + m_checks[i + 1];
-    }
-    m_plain = lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    m_content = SheetContent(m_settings, m_cardName, m_check->Result());
 
     const int scroll = m_text->verticalScrollBar() ? m_text->verticalScrollBar()->value() : 0;
-    m_text->setHtml(Html(false));
+    m_text->setHtml(SheetHtml(m_content));
     m_text->verticalScrollBar()->setValue(scroll);
-}
-
-QString TSettingsSummaryForm::Html(bool forSheet) const
-{
-    QString h = QStringLiteral("<html><body>");
-    if (!forSheet)
-        h += QStringLiteral("<h3>%1 settings</h3>").arg(esc(m_cardName));
-    h += QStringLiteral("<table cellspacing=\"0\" cellpadding=\"3\" border=\"1\" width=\"100%\">"
-                        "<tr><th>No.</th><th>Option</th><th>Setting</th><th>Jumpers</th></tr>");
-    const QList<TSummaryRow> rows = SummaryRows(m_settings);
-    for (int i = 0; i < rows.size(); ++i)
-        h += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td></tr>")
-                 .arg(i + 1)
-                 .arg(esc(rows[i].Option), esc(rows[i].Setting), esc(rows[i].Jumpers));
-    h += QStringLiteral("</table><p><b>Resource check on %1</b></p>").arg(esc(m_host));
-    for (int i = 0; i + 1 < m_checks.size(); i += 2)
-        h += QStringLiteral("<p>%1<br/><i>%2</i></p>").arg(esc(m_checks[i]), esc(m_checks[i + 1]));
-    return h + QStringLiteral("</body></html>");
 }
 
 void TSettingsSummaryForm::Copy()
 {
     Refresh();
-    QGuiApplication::clipboard()->setText(m_plain);
+    QGuiApplication::clipboard()->setText(PlainText());
 }
 
-void TSettingsSummaryForm::RenderSheet(QPagedPaintDevice &device)
+bool TSettingsSummaryForm::RenderSheet(QPagedPaintDevice &device, QString *error)
 {
     Refresh();
-    QPainter painter(&device);
-    // Laid out in millimetres of the page, drawn in the device's pixels.
-    const qreal mm = device.logicalDpiX() / 25.4;
-    const qreal width = device.width();
-
-    QFont title = font();
-    title.setPointSizeF(16);
-    title.setBold(true);
-    QFont body = font();
-    body.setPointSizeF(9);
-    painter.setFont(body);
-    const QRectF headLine(0, 0, width, 10 * mm);
-    painter.drawText(headLine, Qt::AlignRight | Qt::AlignVCenter,
-                     QLocale().toString(QDate::currentDate(), QLocale::LongFormat));
-    painter.setFont(title);
-    painter.drawText(headLine, Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("%1 settings").arg(m_cardName));
-
-    // The photograph, its 400 x 400 drawn area, with every circle numbered as its row.
-    const qreal side = 95 * mm;
-    const QRectF photo(0, 14 * mm, side, side);
-    QFile file(QStringLiteral(":/card.jpg"));
-    bool drawn = false;
-    if (file.open(QIODevice::ReadOnly)) {
-        try {
-            const TJPEGImage jpeg(file.readAll());
-            painter.drawImage(photo, jpeg.Decode(QSize(800, 800)));
-            drawn = true;
-        } catch (const std::exception &) {
-        }
-    }
-    if (!drawn)
-        painter.drawRect(photo);
-    const QList<TSummaryRow> rows = SummaryRows(m_settings);
-    const qreal k = side / 400.0;
-    QFont numbers = body;
-    numbers.setBold(true);
-    numbers.setPointSizeF(8);
-    painter.setFont(numbers);
-    painter.setRenderHint(QPainter::Antialiasing);
-    for (const CircleSpec &c : kCircles) {
-        int row = 0;
-        while (row < rows.size() && rows[row].Option != optionOfTitle(c.title))
-            ++row;
-        const QRectF ring(photo.left() + c.bounds.x() * k, photo.top() + c.bounds.y() * k,
-                          c.bounds.width() * k, c.bounds.height() * k);
-        painter.setPen(QPen(Qt::yellow, 0.5 * mm));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(ring);
-        const QRectF badge(ring.right() - 1 * mm, ring.top() - 3 * mm, 4.5 * mm, 4.5 * mm);
-        painter.setPen(QPen(Qt::black, 0.2 * mm));
-        painter.setBrush(Qt::white);
-        painter.drawEllipse(badge);
-        painter.drawText(badge, Qt::AlignCenter, QString::number(row + 1));
-    }
-
-    QTextDocument doc;
-    doc.documentLayout()->setPaintDevice(&device);
-    doc.setDefaultFont(body);
-    doc.setHtml(Html(true));
-    doc.setTextWidth(width - side - 6 * mm);
-    painter.save();
-    painter.translate(side + 6 * mm, 14 * mm);
-    doc.drawContents(&painter);
-    painter.restore();
+    return RenderSettingsSheet(device, m_content, error);
 }
 
 bool TSettingsSummaryForm::SavePdf(const QString &path, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        if (error)
-            *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    QPdfWriter writer(&file);
-    writer.setTitle(QStringLiteral("%1 settings").arg(m_cardName));
-    writer.setCreator(QCoreApplication::applicationName());
-    writer.setPageSize(QLocale().measurementSystem() == QLocale::ImperialUSSystem
-                           ? QPageSize(QPageSize::Letter)
-                           : QPageSize(QPageSize::A4));
-    writer.setPageOrientation(QPageLayout::Landscape);
-    writer.setResolution(300);
-    RenderSheet(writer);
-    return true;
+    Refresh();
+    return WriteSheetPdf(path, m_content, error);
+}
+
+bool TSettingsSummaryForm::SaveTo(const QString &path)
+{
+    QString error;
+    if (SavePdf(path, &error))
+        return true;
+    QMessageBox::warning(this, windowTitle(), error);
+    return false;
 }
 
 void TSettingsSummaryForm::SaveAsPdf()
@@ -244,11 +123,26 @@ void TSettingsSummaryForm::SaveAsPdf()
         QStringLiteral("%1-settings.pdf")
             .arg(m_cardName.isEmpty() ? QStringLiteral("card") : m_cardName),
         QStringLiteral("PDF files (*.pdf)"));
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty())
+        SaveTo(path);
+}
+
+bool TSettingsSummaryForm::PrintOn(QPrinter &printer)
+{
+    Refresh();
     QString error;
-    if (!SavePdf(path, &error))
+    bool done = false;
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        // Printing to a file takes the same safe path as Save as PDF.
+        done = WriteSheetPdf(printer.outputFileName(), m_content, printer.pageLayout(), &error);
+    } else {
+        done = RenderSettingsSheet(printer, m_content, &error);
+        if (!done)
+            error = QStringLiteral("Cannot print on %1: %2").arg(printer.printerName(), error);
+    }
+    if (!done)
         QMessageBox::warning(this, windowTitle(), error);
+    return done;
 }
 
 void TSettingsSummaryForm::Print()
@@ -257,5 +151,114 @@ void TSettingsSummaryForm::Print()
     printer.setPageOrientation(QPageLayout::Landscape);
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() == QDialog::Accepted)
-        RenderSheet(printer);
+        PrintOn(printer);
+}
+
+QPoint TSettingsSummaryForm::PlaceBeside(const QRect &photo, const QList<QRect> &circles,
+                                         const QList<QRect> &popups, QSize frame,
+                                         const QRect &screen)
+{
+    const int gap = 8;
+    const auto onScreen = [&](QPoint at) {
+        QRect r(at, frame);
+        r.moveLeft(std::clamp(r.left(), screen.left(),
+                              std::max(screen.left(), screen.right() + 1 - frame.width())));
+        r.moveTop(std::clamp(r.top(), screen.top(),
+                             std::max(screen.top(), screen.bottom() + 1 - frame.height())));
+        return r;
+    };
+    const auto cover = [](const QRect &r, const QList<QRect> &rects) {
+        qint64 sum = 0;
+        for (const QRect &a : rects) {
+            const QRect i = r.intersected(a);
+            sum += qint64(i.width()) * i.height();
+        }
+        return sum;
+    };
+    // Worse first: a covered circle, then a covered popup, then the photograph covered,
+    // then the way from the photograph.
+    const auto cost = [&](const QRect &r) {
+        const int dx =
+            std::max({0, photo.left() - r.right() - 1 - gap, r.left() - photo.right() - 1 - gap});
+        const int dy =
+            std::max({0, photo.top() - r.bottom() - 1 - gap, r.top() - photo.bottom() - 1 - gap});
+        return std::make_tuple(cover(r, circles), cover(r, popups), cover(r, {photo}),
+                               qint64(dx) * dx + qint64(dy) * dy);
+    };
+    // Beside it first, then anywhere on the screen.
+    QList<QRect> tries = {
+        onScreen({photo.right() + 1 + gap, photo.top()}),
+        onScreen({photo.left() - gap - frame.width(), photo.top()}),
+        onScreen({photo.left(), photo.bottom() + 1 + gap}),
+        onScreen({photo.left(), photo.top() - gap - frame.height()}),
+    };
+    for (int y = screen.top(); y <= screen.bottom(); y += gap)
+        for (int x = screen.left(); x <= screen.right(); x += gap)
+            tries.append(onScreen({x, y}));
+    QRect best = tries.first();
+    auto bestCost = cost(best);
+    for (const QRect &r : tries) {
+        const auto c = cost(r);
+        if (c < bestCost) {
+            best = r;
+            bestCost = c;
+        }
+    }
+    return best.topLeft();
+}
+
+void TSettingsSummaryForm::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (!m_placed) {
+        m_placed = true;
+        PlaceOnFirstShow();
+    }
+    // A popup that stays on top would hide the summary just asked for.
+    const QRect mine = frameGeometry();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && (w->windowFlags() & Qt::WindowStaysOnTopHint) &&
+            w->frameGeometry().intersects(mine))
+            w->close();
+}
+
+void TSettingsSummaryForm::PlaceOnFirstShow()
+{
+    QWidget *board = m_photograph;
+    QWidget *owner = parentWidget();
+    if (!board || !owner)
+        return;
+    const QRect photo(board->mapToGlobal(QPoint(0, 0)), board->size());
+    QList<QRect> circles, popups;
+    for (const CircleSpec &c : kCircles)
+        circles.append(c.bounds.translated(photo.topLeft()));
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && (w->windowFlags() & Qt::WindowStaysOnTopHint))
+            popups.append(w->frameGeometry());
+    const QScreen *screen = owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // Before the window system framed it, the frame is the parent's frame around this size.
+    QSize extra = frameGeometry().size() - size();
+    if (extra.isNull())
+        extra = owner->frameGeometry().size() - owner->geometry().size();
+    const QRect area = screen->availableGeometry();
+    // Smaller where the screen has no room beside the circles at full size.
+    QSize frame = size() + extra;
+    const QSize smallest = minimumSizeHint().expandedTo(minimumSize()) + extra;
+    QPoint at = PlaceBeside(photo, circles, popups, frame, area);
+    const auto coversCircle = [&] {
+        return std::any_of(circles.begin(), circles.end(),
+                           [&](const QRect &c) { return c.intersects(QRect(at, frame)); });
+    };
+    while (coversCircle()) {
+        const QSize next = (frame * 0.9).expandedTo(smallest);
+        if (next == frame)
+            break;
+        frame = next;
+        at = PlaceBeside(photo, circles, popups, frame, area);
+    }
+    resize(frame - extra);
+    // Kept from now on: a place the user moves it to stays for the run.
+    move(at);
 }

@@ -172,6 +172,7 @@ private slots:
     void summaryRows()
     {
         TCardSettings s;
+        s.Chosen.fill(true);
         s.BaseAddress = 0x2E0;
         s.Address = JumpersOfAddress(0x2E0);
         s.Irq = JumpersOfIrqItem(IrqItemOfLevel(5));
@@ -208,6 +209,28 @@ private slots:
                  QStringLiteral("not set (the IRQ box names no level of this card)"));
         QCOMPARE(SummaryRows(s)[1].Jumpers,
                  QStringLiteral("all removed (3, 4, 5, 6, 7, 9, 10, 11, 12, 14, 15)"));
+    }
+
+    // An option never chosen has no position to set, whatever its starting value is; the
+    // others keep theirs.
+    void summaryRowsNotChosen_data()
+    {
+        QTest::addColumn<int>("option");
+        for (int i = 0; i < kOptionCount; ++i)
+            QTest::addRow("option %d", i) << i;
+    }
+    void summaryRowsNotChosen()
+    {
+        QFETCH(int, option);
+        TCardSettings s;
+        s.Chosen.fill(true);
+        s.Chosen[size_t(option)] = false;
+        const QList<TSummaryRow> rows = SummaryRows(s);
+        QCOMPARE(rows.size(), kOptionCount);
+        for (int i = 0; i < rows.size(); ++i) {
+            QCOMPARE(rows[i].Setting == QLatin1String("not chosen yet"), i == option);
+            QCOMPARE(rows[i].Jumpers.isEmpty(), i == option);
+        }
     }
 };
 

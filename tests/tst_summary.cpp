@@ -85,8 +85,16 @@ private slots:
         TMainForm form;
         form.ui().SettingsSummary1->trigger();
         TSettingsSummaryForm *summary = form.SummaryForm();
-        QVERIFY(summary->PlainText().contains(
-            QLatin1String("1. Base Address: 300 (I/O 300-31F); jumpers: A 5 installed")));
+        // A row shows its value once the option is chosen, and says so until then.
+        const auto row = [&form](int n, const char *option, cardsettings::TOption o,
+                                 const char *value) {
+            const QString prefix = QStringLiteral("%1. %2: ").arg(n).arg(QLatin1String(option));
+            return prefix + (form.Settings().IsChosen(o) ? QLatin1String(value)
+                                                         : QLatin1String("not chosen yet\n"));
+        };
+        QVERIFY(
+            summary->PlainText().contains(row(1, "Base Address", cardsettings::TOption::BaseAddress,
+                                              "300 (I/O 300-31F); jumpers: A 5 installed")));
         QVERIFY(summary->PlainText().contains(QLatin1String("I/O 300-31F: free\n")));
 
         form.BasePanelEnter(form.ui().BasePanel);
@@ -97,15 +105,18 @@ private slots:
         form.A485PanelEnter(form.ui().A485Panel);
         form.Component<TTwoJumper>(QStringLiteral("TwoJumper5"))->click();
         QTRY_VERIFY(summary->PlainText().contains(
-            QLatin1String("1. Base Address: 3E0 (I/O 3E0-3FF); jumpers: A 5 removed")));
+            QLatin1String("I/O 3E0-3FF: in use by serial (ttyS0)\n")));
         const QString text = summary->PlainText();
-        QVERIFY2(text.contains(QLatin1String("2. IRQ Level: IRQ4; jumpers: 4 installed;")),
+        QVERIFY2(text.contains(row(1, "Base Address", cardsettings::TOption::BaseAddress,
+                                   "3E0 (I/O 3E0-3FF); jumpers: A 5 removed")),
                  qPrintable(text));
-        QVERIFY(text.contains(
-            QLatin1String("3. Com A 485: 485 Transmit Enable; jumpers: 485 installed")));
-        QVERIFY(text.contains(
-            QLatin1String("6. Com A / Term O: 485 termination on; jumpers: Term O installed")));
-        QVERIFY(text.contains(QLatin1String("I/O 3E0-3FF: in use by serial (ttyS0)\n")));
+        QVERIFY2(text.contains(row(2, "IRQ Level", cardsettings::TOption::Irq,
+                                   "IRQ4; jumpers: 4 installed;")),
+                 qPrintable(text));
+        QVERIFY(text.contains(row(3, "Com A 485", cardsettings::TOption::ComA485,
+                                  "485 Transmit Enable; jumpers: 485 installed")));
+        QVERIFY(text.contains(row(6, "Com A / Term O", cardsettings::TOption::ComATermO,
+                                  "485 termination on; jumpers: Term O installed")));
         QVERIFY(text.contains(QLatin1String("IRQ 4: in use by serial (ttyS0)\n")));
         // The shown text is selectable and the same.
         auto *browser = summary->findChild<QTextBrowser *>(QStringLiteral("SummaryText"));
