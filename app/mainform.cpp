@@ -1,4 +1,5 @@
 #include <app/mainform.h>
+#include <app/settingsdocument.h>
 #include <app/settingssummary.h>
 #include <platform/application.h>
 #include <platform/fonts.h>
@@ -41,6 +42,7 @@ TMainForm::TMainForm(QWidget *parent)
     });
 
     BuildLayout();
+    m_document = new TSettingsDocument(this);
     InstallResourceHints(this);
     FormCreate(this);
 }
@@ -96,6 +98,10 @@ void TMainForm::Exit2Click(QObject *)
 
 void TMainForm::closeEvent(QCloseEvent *e)
 {
+    if (!m_document->MayDiscard()) {
+        e->ignore();
+        return;
+    }
     e->accept();
     // Closing the main window ends the program at once.
     QCoreApplication::quit();

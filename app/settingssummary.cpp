@@ -101,6 +101,38 @@ void TSettingsSummaryForm::ScheduleRefresh()
     });
 }
 
+QStringList SummaryChecks(const hostcheck::HostReport &report, const TCardSettings &s)
+{
+    QStringList checks;
+    const hostcheck::CheckLine io = hostcheck::IoWindowLine(report, s.BaseAddress);
+    checks << io.verdict << io.note;
+    if (const std::optional<int> level = IrqLevelOfItem(IrqItemOfJumpers(s.Irq))) {
+        const hostcheck::CheckLine irq = hostcheck::IrqLine(report, *level);
+        checks << irq.verdict << irq.note;
+    } else {
+        checks << QStringLiteral("IRQ None: the card generates no interrupts") << QString();
+    }
+    return checks;
+}
+
+QString SummaryPlainText(const QString &cardName, const TCardSettings &s, const QString &host,
+                         const QStringList &checks)
+{
+    QStringList lines{QStringLiteral("%1 settings").arg(cardName)};
+    const QList<TSummaryRow> rows = SummaryRows(s);
+    for (int i = 0; i < rows.size(); ++i)
+        lines << QStringLiteral("%1. %2: %3; jumpers: %4")
+                     .arg(i + 1)
+                     .arg(rows[i].Option, rows[i].Setting, rows[i].Jumpers);
+    lines << QString() << QStringLiteral("Resource check on %1").arg(host);
+    for (int i = 0; i + 1 < checks.size(); i += 2) {
+        lines << checks[i];
+        if (!checks[i + 1].isEmpty())
+            lines << QStringLiteral("  ") + checks[i + 1];
+    }
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
 void TSettingsSummaryForm::Refresh()
 {
     if (!m_form)
@@ -108,29 +140,8 @@ void TSettingsSummaryForm::Refresh()
     m_settings = m_form->Settings();
     m_host = QSysInfo::machineHostName();
     const hostcheck::HostReport report = hostcheck::ReadHostReport();
-    m_checks.clear();
-    const hostcheck::CheckLine io = hostcheck::IoWindowLine(report, m_settings.BaseAddress);
-    m_checks << io.verdict << io.note;
-    if (const std::optional<int> level = IrqLevelOfItem(IrqItemOfJumpers(m_settings.Irq))) {
-        const hostcheck::CheckLine irq = hostcheck::IrqLine(report, *level);
-        m_checks << irq.verdict << irq.note;
-    } else {
-        m_checks << QStringLiteral("IRQ None: the card generates no interrupts") << QString();
-    }
-
-    QStringList lines{QStringLiteral("%1 settings").arg(cardName(*m_form))};
-    const QList<TSummaryRow> rows = SummaryRows(m_settings);
-    for (int i = 0; i < rows.size(); ++i)
-        lines << QStringLiteral("%1. %2: %3; jumpers: %4")
-                     .arg(i + 1)
-                     .arg(rows[i].Option, rows[i].Setting, rows[i].Jumpers);
-    lines << QString() << QStringLiteral("Resource check on %1").arg(m_host);
-    for (int i = 0; i + 1 < m_checks.size(); i += 2) {
-        lines << m_checks[i];
-        if (!m_checks[i + 1].isEmpty())
-            lines << QStringLiteral("  ") + m_checks[i + 1];
-    }
-    m_plain = lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    m_checks = SummaryChecks(report, m_settings);
+    m_plain = SummaryPlainText(cardName(*m_form), m_settings, m_host, m_checks);
 
     const int scroll = m_text->verticalScrollBar() ? m_text->verticalScrollBar()->value() : 0;
     m_text->setHtml(Html(false));

@@ -11,6 +11,9 @@ class QPainter;
 class QPushButton;
 class QTextBrowser;
 class TMainForm;
+namespace hostcheck {
+struct HostReport;
+}
 
 // The window "Settings Summary": one row per option in the Settings menu's order with the
 // position of every jumper, the resource check on this computer, and the sheet as PDF or
@@ -50,6 +53,14 @@ private:
     QString m_host;
     QStringList m_checks; // verdict, note, verdict, note
 };
+
+// The resource check as the summary shows it: verdict and note, for the I/O window and the
+// IRQ.
+QStringList SummaryChecks(const hostcheck::HostReport &report,
+                          const cardsettings::TCardSettings &s);
+// The summary as plain text, as Copy puts it on the clipboard.
+QString SummaryPlainText(const QString &cardName, const cardsettings::TCardSettings &s,
+                         const QString &host, const QStringList &checks);
 
 // Keeps the verdict of the resource check as the tooltip and accessible description of
 // the address edit and the IRQ list.
