@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -50,9 +51,10 @@ bool TSettingsDocument::IsModified() const
 void TSettingsDocument::SetFile(const QString &path)
 {
     m_saved = settingsfile::Document(m_form->Settings());
-    if (path == m_path)
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (absolute == m_path)
         return;
-    m_path = path;
+    m_path = absolute;
     emit filePathChanged();
 }
 
