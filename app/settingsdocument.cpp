@@ -33,6 +33,9 @@ TSettingsDocument::TSettingsDocument(TMainForm *form)
     // From the popups too, which are windows of their own.
     const auto shortcut = [](QAction *a, QKeySequence::StandardKey key) {
         a->setShortcuts(key);
+        // Some platforms have no key for Save As; the desktops' own is free here.
+        if (a->shortcuts().isEmpty() && key == QKeySequence::SaveAs)
+            a->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
         a->setShortcutContext(Qt::ApplicationShortcut);
     };
     shortcut(ui.OpenSettings1, QKeySequence::Open);

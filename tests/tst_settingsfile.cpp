@@ -596,7 +596,8 @@ private slots:
                                         "Save Settings &As...", "Settings &Summary...", "&Exit"}));
         QCOMPARE(form.ui().OpenSettings1->shortcut(), QKeySequence(QKeySequence::Open));
         QCOMPARE(form.ui().SaveSettings1->shortcut(), QKeySequence(QKeySequence::Save));
-        QCOMPARE(form.ui().SaveSettingsAs1->shortcut(), QKeySequence(QKeySequence::SaveAs));
+        QVERIFY(form.ui().SaveSettingsAs1->shortcuts().contains(
+            QKeySequence(QStringLiteral("Ctrl+Shift+S"))));
         QVERIFY(!form.ui().SaveSettings1->isVisible());
         QVERIFY(form.Document()->SaveAs(path(QStringLiteral("menu.cardsetup"))));
         QVERIFY(form.ui().SaveSettings1->isVisible());
