@@ -5,6 +5,7 @@
 #include <app/mainform.h>
 #include <app/settingsdocument.h>
 #include <app/settingsfile.h>
+#include <app/settingssummary.h>
 #include <controls/radiopanel.h>
 #include <controls/twojumper.h>
 #include <supporter/setupsupporter.h>
@@ -326,6 +327,31 @@ private slots:
             QCOMPARE(now[5], want[5]);
         QCOMPARE(now[6], want[6]);
         QCOMPARE(opening.Settings().Chosen, settings.Chosen);
+    }
+
+    // What reads the settings follows an opened file at once: the shown summary and the
+    // resource check's hints on the address and IRQ inputs.
+    void othersFollow()
+    {
+        const QString file = path(QStringLiteral("follow.cardsetup"));
+        {
+            TMainForm source;
+            source.ApplySettings(everything());
+            QVERIFY(source.Document()->SaveAs(file));
+        }
+        TMainForm form;
+        form.show();
+        form.SettingsSummary1Click(nullptr);
+        QVERIFY(form.SummaryForm()->PlainText().contains(QLatin1String("1. Base Address: 300")));
+        QVERIFY(form.Document()->Open(file));
+        QTRY_VERIFY2(form.SummaryForm()->PlainText().contains(
+                         QLatin1String("1. Base Address: 2E0 (I/O 2E0-2FF)")),
+                     qPrintable(form.SummaryForm()->PlainText()));
+        QVERIFY(form.SummaryForm()->PlainText().contains(QLatin1String("2. IRQ Level: IRQ5;")));
+        QVERIFY2(form.ui().BaseEdit->toolTip().startsWith(QLatin1String("I/O 2E0-2FF")),
+                 qPrintable(form.ui().BaseEdit->toolTip()));
+        QVERIFY2(form.ui().IRQBox->toolTip().startsWith(QLatin1String("IRQ 5")),
+                 qPrintable(form.ui().IRQBox->toolTip()));
     }
 
     // A bad file changes nothing: one message box names the file and says why.
