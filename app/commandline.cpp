@@ -1,5 +1,6 @@
 #include <app/commandline.h>
 #include <app/resourcecommand.h>
+#include <app/settingscommand.h>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -33,17 +34,17 @@ const char kExitCodes[] =
     "  0  the window was closed; after --help or --version; --check-resources: every\n"
     "     resource checked is free\n"
     "  1  no display was found; --check-resources: a resource is in use\n"
-    "  2  an unknown or repeated option, an unexpected argument, or an address or IRQ\n"
-    "     that the card cannot be set to\n"
+    "  2  an unknown or repeated option, an unexpected argument, an address or IRQ\n"
+    "     that the card cannot be set to, or a settings file that cannot be read\n"
     "  3  --check-resources: none is in use, but one is unknown or only possibly in use\n"
-    "  4  the output could not be written\n";
+    "  4  the output could not be written (the terminal's, or the --pdf file)\n";
 
 // The parser names the executable from the application object, which does not exist yet;
 // the usage line names the program instead.
 QString helpText(const QCommandLineParser &parser)
 {
     const QString text = parser.helpText();
-    return QStringLiteral("Usage: %1 [options]\n").arg(QCoreApplication::applicationName()) +
+    return QStringLiteral("Usage: %1 [options] [file]\n").arg(QCoreApplication::applicationName()) +
            text.section(QLatin1Char('\n'), 1) + QLatin1Char('\n') + QLatin1String(kExitCodes);
 }
 
@@ -63,7 +64,7 @@ QString repeatedOption(const QCommandLineParser &parser, const QList<QCommandLin
 } // namespace
 
 std::optional<int> HandleCommandLine(const QStringList &arguments, QTextStream &out,
-                                     QTextStream &err)
+                                     QTextStream &err, QString *file)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -92,11 +93,31 @@ std::optional<int> HandleCommandLine(const QStringList &arguments, QTextStream &
                                                 "12, 14 or 15, or 2, which the bus carries as "
                                                 "9 (with --check-resources)."),
                                  QStringLiteral("n"));
+    const QCommandLineOption settings(
+        QStringLiteral("settings"),
+        QStringLiteral("A settings file whose address and IRQ to check (with --check-resources, "
+                       "instead of --address and --irq)."),
+        QStringLiteral("file"));
+    const QCommandLineOption summary(
+        QStringLiteral("summary"),
+        QStringLiteral("Prints the settings summary of a settings file, as the summary "
+                       "window's Copy gives it, and exits. Opens no window."),
+        QStringLiteral("file"));
+    const QCommandLineOption pdf(
+        QStringLiteral("pdf"),
+        QStringLiteral("Writes the summary's sheet into a PDF file instead (with --summary)."),
+        QStringLiteral("out.pdf"));
+    parser.addPositionalArgument(QStringLiteral("file"),
+                                 QStringLiteral("A settings file (.cardsetup) to open."),
+                                 QStringLiteral("[file]"));
     parser.addOption(help);
     parser.addOption(version);
     parser.addOption(check);
     parser.addOption(address);
     parser.addOption(irq);
+    parser.addOption(settings);
+    parser.addOption(summary);
+    parser.addOption(pdf);
     for (const QtOption &o : kQtOptions) {
         QCommandLineOption option(QLatin1String(o.name));
         if (o.valueName)
@@ -108,16 +129,26 @@ std::optional<int> HandleCommandLine(const QStringList &arguments, QTextStream &
     QString error;
     if (!parser.parse(arguments))
         error = parser.errorText();
-    else if (!parser.positionalArguments().isEmpty())
-        error = QStringLiteral("Unexpected argument '%1'.")
-                    .arg(parser.positionalArguments().constFirst());
-    else if (const QString repeated = repeatedOption(parser, {check, address, irq});
+    else if (const QStringList files = parser.positionalArguments();
+             files.size() > ((parser.isSet(check) || parser.isSet(summary)) ? 0 : 1))
+        error = QStringLiteral("Unexpected argument '%1'.").arg(files.constLast());
+    else if (const QString repeated =
+                 repeatedOption(parser, {check, address, irq, settings, summary, pdf});
              !repeated.isEmpty())
         error = QStringLiteral("--%1 is given more than once.").arg(repeated);
-    else if (parser.isSet(check) && !parser.isSet(address))
-        error = QStringLiteral("--check-resources needs --address.");
-    else if (!parser.isSet(check) && (parser.isSet(address) || parser.isSet(irq)))
-        error = QStringLiteral("--address and --irq belong to --check-resources.");
+    else if (parser.isSet(check) && parser.isSet(summary))
+        error = QStringLiteral("--check-resources and --summary are separate commands.");
+    else if (parser.isSet(check) && parser.isSet(settings) &&
+             (parser.isSet(address) || parser.isSet(irq)))
+        error = QStringLiteral("--settings takes the address and IRQ from the file; leave out "
+                               "--address and --irq.");
+    else if (parser.isSet(check) && !parser.isSet(address) && !parser.isSet(settings))
+        error = QStringLiteral("--check-resources needs --address or --settings.");
+    else if (!parser.isSet(check) &&
+             (parser.isSet(address) || parser.isSet(irq) || parser.isSet(settings)))
+        error = QStringLiteral("--address, --irq and --settings belong to --check-resources.");
+    else if (parser.isSet(pdf) && !parser.isSet(summary))
+        error = QStringLiteral("--pdf belongs to --summary.");
     if (!error.isEmpty()) {
         err << QCoreApplication::applicationName() << ": " << error << '\n' << helpText(parser);
         err.flush();
@@ -132,19 +163,27 @@ std::optional<int> HandleCommandLine(const QStringList &arguments, QTextStream &
             << '\n';
         return FinishOutput(0, out, err);
     }
+    if (parser.isSet(summary))
+        return RunSummaryCommand(
+            parser.value(summary),
+            parser.isSet(pdf) ? std::optional<QString>(parser.value(pdf)) : std::nullopt, out, err);
+    if (parser.isSet(check) && parser.isSet(settings))
+        return RunSettingsCheck(parser.value(settings), out, err);
     if (parser.isSet(check))
         return RunResourceCheck(
             parser.value(address),
             parser.isSet(irq) ? std::optional<QString>(parser.value(irq)) : std::nullopt, out, err);
+    if (file)
+        *file = parser.positionalArguments().value(0);
     return std::nullopt;
 }
 
-std::optional<int> HandleCommandLine(int argc, char **argv)
+std::optional<int> HandleCommandLine(int argc, char **argv, QString *file)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    return HandleCommandLine(arguments, out, err);
+    return HandleCommandLine(arguments, out, err, file);
 }

@@ -184,6 +184,9 @@ struct MenuSpec
 
 const MenuSpec kMenu[] = {
     {"", "File1", "&File", nullptr},
+    {"File1", "OpenSettings1", "&Open Settings...", &TMainForm::OpenSettings1Click},
+    {"File1", "SaveSettings1", "&Save Settings", &TMainForm::SaveSettings1Click},
+    {"File1", "SaveSettingsAs1", "Save Settings &As...", &TMainForm::SaveSettingsAs1Click},
     {"File1", "SettingsSummary1", "Settings &Summary...", &TMainForm::SettingsSummary1Click},
     {"File1", "Exit2", "&Exit", &TMainForm::Exit2Click},
     {"", "Help1", "&Help", nullptr},
@@ -368,6 +371,9 @@ void TMainForm::BuildLayout()
     fields(m_ui.B485, "B485");
     fields(m_ui.B485Box, "B485Box");
     fields(m_ui.File1, "File1");
+    fields(m_ui.OpenSettings1, "OpenSettings1");
+    fields(m_ui.SaveSettings1, "SaveSettings1");
+    fields(m_ui.SaveSettingsAs1, "SaveSettingsAs1");
     fields(m_ui.SettingsSummary1, "SettingsSummary1");
     fields(m_ui.Exit2, "Exit2");
     fields(m_ui.Help1, "Help1");

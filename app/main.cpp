@@ -13,7 +13,8 @@ int main(int argc, char **argv)
     QCoreApplication::setOrganizationDomain(QStringLiteral("cardsetup.github.io"));
     QGuiApplication::setDesktopFileName(QLatin1String(kAppDesktopId));
     // Help, the version and errors are answered before any window system is reached.
-    if (const std::optional<int> exitCode = HandleCommandLine(argc, argv))
+    QString settingsFile;
+    if (const std::optional<int> exitCode = HandleCommandLine(argc, argv, &settingsFile))
         return *exitCode;
     if (const std::optional<int> exitCode = PrepareDisplay(argc, argv))
         return *exitCode;
@@ -22,5 +23,7 @@ int main(int argc, char **argv)
     TApplication app(argc, argv);
     NoteDisplayLimits();
     const std::unique_ptr<TMainForm> form = StartMainWindow(app);
+    if (!settingsFile.isEmpty())
+        OpenAtStart(*form, settingsFile);
     return app.exec();
 }

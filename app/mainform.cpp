@@ -1,5 +1,6 @@
 #include <app/mainform.h>
 #include <app/resourcecheck.h>
+#include <app/settingsdocument.h>
 #include <app/settingssummary.h>
 #include <platform/application.h>
 #include <platform/fonts.h>
@@ -49,6 +50,7 @@ TMainForm::TMainForm(QWidget *parent)
     connect(m_check, &TResourceCheck::checked, this, &TMainForm::ShowResourceCheck);
     m_ui.BasePanel->installEventFilter(this);
     m_ui.IRQPanel->installEventFilter(this);
+    m_document = new TSettingsDocument(this);
     FormCreate(this);
 }
 
@@ -118,6 +120,10 @@ void TMainForm::Exit2Click(QObject *)
 
 void TMainForm::closeEvent(QCloseEvent *e)
 {
+    if (!m_document->MayDiscard()) {
+        e->ignore();
+        return;
+    }
     e->accept();
     // Closing the main window ends the program at once.
     QCoreApplication::quit();

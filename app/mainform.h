@@ -15,6 +15,7 @@ class TBoardHighlight;
 class TBoardImage;
 class TRadioPanel;
 class TResourceCheck;
+class TSettingsDocument;
 class TSettingsSummaryForm;
 class TSetupSupporter;
 class TTwoJumper;
@@ -53,6 +54,9 @@ struct TMainFormUi
     TComboBox *B485Box = nullptr;
     QMenuBar *MainMenu1 = nullptr;
     QMenu *File1 = nullptr;
+    QAction *OpenSettings1 = nullptr;
+    QAction *SaveSettings1 = nullptr;
+    QAction *SaveSettingsAs1 = nullptr;
     QAction *SettingsSummary1 = nullptr;
     QAction *Exit2 = nullptr;
     QMenu *Help1 = nullptr;
@@ -111,6 +115,13 @@ public:
     // Shows the one settings summary window, made at the first call.
     void SettingsSummary1Click(QObject *Sender);
     TSettingsSummaryForm *SummaryForm() const { return m_summary; }
+    // Settings files: the File menu's commands, the window's file, and a file's values
+    // set through the controls as the user's input sets them; in settingsdocument.cpp.
+    void OpenSettings1Click(QObject *Sender);
+    void SaveSettings1Click(QObject *Sender);
+    void SaveSettingsAs1Click(QObject *Sender);
+    TSettingsDocument *Document() const { return m_document; }
+    void ApplySettings(const cardsettings::TCardSettings &s);
 
     // Fits the whole window, frame included, into the desktop's work area: where the
     // window goes when it is not maximized.
@@ -200,4 +211,5 @@ private:
     bool m_announceQueued = false;
     // The address edit's validity changed without a change of the settings.
     bool m_hintsStale = false;
+    TSettingsDocument *m_document = nullptr;
 };

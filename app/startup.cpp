@@ -1,8 +1,11 @@
 #include <app/appresources.h>
 #include <app/mainform.h>
+#include <app/settingsdocument.h>
 #include <app/startup.h>
 #include <controls/accessibility.h>
 #include <platform/application.h>
+
+#include <QTimer>
 
 std::unique_ptr<TMainForm> StartMainWindow(TApplication &app)
 {
@@ -18,4 +21,9 @@ std::unique_ptr<TMainForm> StartMainWindow(TApplication &app)
     // start.
     app.runWhenIdle([&app] { app.setWindowIcon(AppIcon()); });
     return form;
+}
+
+void OpenAtStart(TMainForm &form, const QString &path)
+{
+    QTimer::singleShot(0, &form, [&form, path] { form.Document()->Open(path); });
 }

@@ -11,7 +11,8 @@ packages=(
 if [ "${1:-}" = "--tests" ]; then
     packages+=(clang libclang-rt-14-dev lld xvfb xdotool x11-utils imagemagick openbox unrtf
         valgrind dpkg-dev file desktop-file-utils appstream at-spi2-core python3-pyatspi dbus-x11
-        xclip poppler-utils weston qt6-wayland xwayland)
+        xclip poppler-utils weston qt6-wayland xwayland xdg-utils shared-mime-info
+        libfile-mimeinfo-perl)
 fi
 
 missing=()

@@ -26,7 +26,7 @@ private slots:
         QTest::addColumn<QString>("out");  // text standard output must hold
         QTest::addColumn<QString>("err");  // text standard error must hold
 
-        const QString usage = QStringLiteral("Usage: card-setup [options]\n");
+        const QString usage = QStringLiteral("Usage: card-setup [options] [file]\n");
         QTest::newRow("none") << QStringList{} << -1 << QString() << QString();
         QTest::newRow("--help") << QStringList{"--help"} << 0 << usage << QString();
         QTest::newRow("-h") << QStringList{"-h"} << 0 << usage << QString();
@@ -37,18 +37,54 @@ private slots:
                                  << "card-setup: Unknown option 'frobnicate'.\n" + usage;
         QTest::newRow("unknown beside help")
             << QStringList{"--help", "--frobnicate"} << 2 << QString() << usage;
-        QTest::newRow("argument") << QStringList{"card.jpg"} << 2 << QString()
-                                  << "card-setup: Unexpected argument 'card.jpg'.\n" + usage;
+        // One file opens with the window; it is read once the window is there.
+        QTest::newRow("a file") << QStringList{"card.cardsetup"} << -1 << QString() << QString();
+        QTest::newRow("two files") << QStringList{"a.cardsetup", "b.cardsetup"} << 2 << QString()
+                                   << "card-setup: Unexpected argument 'b.cardsetup'.\n" + usage;
+        QTest::newRow("a file beside the check")
+            << QStringList{"--check-resources", "--address", "300", "a.cardsetup"} << 2 << QString()
+            << "card-setup: Unexpected argument 'a.cardsetup'.\n" + usage;
+        QTest::newRow("a file beside the summary")
+            << QStringList{"--summary", "a.cardsetup", "b.cardsetup"} << 2 << QString()
+            << "card-setup: Unexpected argument 'b.cardsetup'.\n" + usage;
+        QTest::newRow("summary without its file")
+            << QStringList{"--summary"} << 2 << QString()
+            << "card-setup: Missing value after '--summary'.\n" + usage;
+        QTest::newRow("pdf without the summary")
+            << QStringList{"--pdf", "out.pdf"} << 2 << QString()
+            << "card-setup: --pdf belongs to --summary.\n" + usage;
+        QTest::newRow("summary beside the check")
+            << QStringList{"--check-resources", "--address", "300", "--summary", "a.cardsetup"} << 2
+            << QString()
+            << "card-setup: --check-resources and --summary are separate commands.\n" + usage;
+        QTest::newRow("settings beside the address")
+            << QStringList{"--check-resources", "--settings", "a.cardsetup", "--address", "300"}
+            << 2 << QString()
+            << "card-setup: --settings takes the address and IRQ from the file; leave out "
+               "--address and --irq.\n" +
+                   usage;
+        QTest::newRow("settings without the check")
+            << QStringList{"--settings", "a.cardsetup"} << 2 << QString()
+            << "card-setup: --address, --irq and --settings belong to --check-resources.\n" + usage;
+        QTest::newRow("summary of a missing file")
+            << QStringList{"--summary", "/nonexistent/a.cardsetup"} << 2 << QString()
+            << "card-setup: Cannot open the settings in /nonexistent/a.cardsetup: there is no "
+               "such file.\n";
+        QTest::newRow("check of a missing file")
+            << QStringList{"--check-resources", "--settings", "/nonexistent/a.cardsetup"} << 2
+            << QString()
+            << "card-setup: Cannot open the settings in /nonexistent/a.cardsetup: there is no "
+               "such file.\n";
         // Qt's own options are the application object's to take.
         QTest::newRow("Qt's options")
             << QStringList{"-platform", "offscreen", "-style", "fusion", "-reverse"} << -1
             << QString() << QString();
         QTest::newRow("check without an address")
             << QStringList{"--check-resources"} << 2 << QString()
-            << "card-setup: --check-resources needs --address.\n" + usage;
+            << "card-setup: --check-resources needs --address or --settings.\n" + usage;
         QTest::newRow("address without the check")
             << QStringList{"--address", "300", "--irq", "5"} << 2 << QString()
-            << "card-setup: --address and --irq belong to --check-resources.\n" + usage;
+            << "card-setup: --address, --irq and --settings belong to --check-resources.\n" + usage;
         QTest::newRow("check with a bad address")
             << QStringList{"--check-resources", "--address", "0x"} << 2 << QString()
             << "card-setup: --address wants a hexadecimal I/O address such as 2E8, not '0x'.";
@@ -72,11 +108,15 @@ private slots:
         QFETCH(int, exitCode);
         QFETCH(QString, out);
         QFETCH(QString, err);
-        QString outText, errText;
+        QString outText, errText, file;
         QTextStream outStream(&outText), errStream(&errText);
-        const std::optional<int> result = HandleCommandLine(
-            QStringList{QStringLiteral("/usr/bin/card-setup")} + arguments, outStream, errStream);
+        const std::optional<int> result =
+            HandleCommandLine(QStringList{QStringLiteral("/usr/bin/card-setup")} + arguments,
+                              outStream, errStream, &file);
         QCOMPARE(result.value_or(-1), exitCode);
+        // The window opens with the file named, if any.
+        if (!result)
+            QCOMPARE(file, arguments.filter(QStringLiteral(".cardsetup")).value(0));
         if (out.isEmpty())
             QCOMPARE(outText, QString());
         else
@@ -100,6 +140,9 @@ private slots:
         QVERIFY(outText.contains(QLatin1String("--irq <n>")));
         for (int code = 0; code <= 4; ++code)
             QVERIFY(outText.contains(QStringLiteral("\n  %1  ").arg(code)));
+        QVERIFY(outText.contains(QLatin1String("--settings <file>")));
+        QVERIFY(outText.contains(QLatin1String("--summary <file>")));
+        QVERIFY(outText.contains(QLatin1String("--pdf <out.pdf>")));
         QVERIFY(!outText.contains(QLatin1String("platform")));
         QVERIFY(!outText.contains(QLatin1String("<executable_name>")));
     }

@@ -41,6 +41,7 @@ dpkg-deb -c "$deb" | tee "$work/contents"
 expected=(
     ./usr/bin/card-setup
     "./usr/share/applications/$id.desktop"
+    "./usr/share/mime/packages/$id.xml"
     "./usr/share/metainfo/$id.metainfo.xml"
     "./usr/share/icons/hicolor/scalable/apps/$id.svg"
     ./usr/share/man/man1/card-setup.1.gz
@@ -62,7 +63,13 @@ dpkg-deb -x "$deb" "$root"
 desktop-file-validate "$root/usr/share/applications/$id.desktop" | tee "$work/desktop.log"
 [ ! -s "$work/desktop.log" ] || fail "desktop-file-validate has remarks"
 grep -qx "Icon=$id" "$root/usr/share/applications/$id.desktop" || fail "desktop entry's icon"
-grep -qx "Exec=card-setup" "$root/usr/share/applications/$id.desktop" || fail "desktop Exec"
+grep -qx "Exec=card-setup %f" "$root/usr/share/applications/$id.desktop" || fail "desktop Exec"
+grep -qx "MimeType=application/x-cardsetup-settings;" "$root/usr/share/applications/$id.desktop" ||
+    fail "the desktop entry does not take settings files"
+# The MIME package is valid and names the settings files' extension.
+update-mime-database "$root/usr/share/mime" || fail "update-mime-database"
+grep -q 'pattern="\*.cardsetup"' "$root/usr/share/mime/application/x-cardsetup-settings.xml" ||
+    fail "the MIME database knows no *.cardsetup"
 metainfo="$root/usr/share/metainfo/$id.metainfo.xml"
 appstreamcli validate --no-net "$metainfo" | tee "$work/metainfo.log" ||
     fail "appstreamcli validate"

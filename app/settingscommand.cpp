@@ -1,0 +1,77 @@
+#include <app/resourcecommand.h>
+#include <app/settingscommand.h>
+#include <app/settingsfile.h>
+#include <app/settingssheet.h>
+#include <hostcheck/hostreader.h>
+
+#include <QGuiApplication>
+#include <QTextStream>
+
+using namespace cardsettings;
+
+namespace {
+
+std::optional<TCardSettings> readOrSay(const QString &file, QTextStream &err)
+{
+    QString error;
+    std::optional<TCardSettings> s = settingsfile::Read(file, &error);
+    if (!s) {
+        err << QCoreApplication::applicationName() << ": " << error << '\n';
+        err.flush();
+    }
+    return s;
+}
+
+// The sheet as Save as PDF writes it, on a platform that needs no window system: the
+// fonts and the photograph still need an application object.
+bool writeSheet(const TCardSettings &s, const QString &pdf, QString *error)
+{
+    QByteArray name = QCoreApplication::applicationName().toLocal8Bit();
+    QByteArray platformOption("-platform");
+    QByteArray platform("offscreen");
+    char *argv[] = {name.data(), platformOption.data(), platform.data(), nullptr};
+    int argc = 3;
+    QGuiApplication app(argc, argv);
+    return WriteSheetPdf(
+        pdf, SheetContent(s, QLatin1String(settingsfile::kCardName), hostcheck::ReadHostReport()),
+        error);
+}
+
+} // namespace
+
+int RunSummaryCommand(const QString &file, const std::optional<QString> &pdf, QTextStream &out,
+                      QTextStream &err)
+{
+    const std::optional<TCardSettings> s = readOrSay(file, err);
+    if (!s)
+        return reBadArguments;
+    if (pdf) {
+        QString error;
+        if (!writeSheet(*s, *pdf, &error)) {
+            err << QCoreApplication::applicationName() << ": " << error << '\n';
+            err.flush();
+            return reNoOutput;
+        }
+        return reFree;
+    }
+    out << SheetPlainText(
+        SheetContent(*s, QLatin1String(settingsfile::kCardName), hostcheck::ReadHostReport()));
+    return FinishOutput(reFree, out, err);
+}
+
+int RunSettingsCheck(const QString &file, QTextStream &out, QTextStream &err)
+{
+    const std::optional<TCardSettings> s = readOrSay(file, err);
+    if (!s)
+        return reBadArguments;
+    if (!s->IsChosen(TOption::BaseAddress)) {
+        err << QCoreApplication::applicationName() << ": " << file
+            << " holds no base address (it was never chosen); give it with --address.\n";
+        err.flush();
+        return reBadArguments;
+    }
+    std::optional<int> level;
+    if (s->IsChosen(TOption::Irq))
+        level = IrqLevelOfItem(IrqItemOfJumpers(s->Irq));
+    return CheckResources(s->BaseAddress, level, out, err);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class QWidget;
+class TMainForm;
+
+// The main window's settings file, as a desktop editor keeps its document: the file the
+// settings came from or went to, and whether they changed since. A window without a
+// file never asks to save.
+class TSettingsDocument final : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TSettingsDocument(TMainForm *form);
+
+    // The file that belongs to the window; empty while none does.
+    QString FilePath() const { return m_path; }
+    // A file belongs to the window and the settings it would get now differ from it.
+    bool IsModified() const;
+
+    // Reads the file and sets every option to its value through the controls. A bad file
+    // changes nothing and is reported in a message box naming the file.
+    bool Open(const QString &path);
+    // Writes the settings into the window's file (Save As while there is none).
+    bool Save();
+    bool SaveAs(const QString &path);
+    // When the settings changed since the file: asks whether to save them (Save, Discard,
+    // Cancel). False when the user cancels or the save failed.
+    bool MayDiscard();
+
+    // The File menu's commands, which ask for the file.
+    void OpenCommand();
+    void SaveAsCommand();
+
+signals:
+    // Another file now belongs to the window.
+    void filePathChanged();
+
+private:
+    void SetFile(const QString &path);
+    QString AskPath(bool save);
+
+    TMainForm *m_form;
+    QString m_path;
+    QByteArray m_saved; // the document as the file holds it
+};
