@@ -3,7 +3,8 @@
 # end-to-end tests under Xvfb and the benchmarks' build, all from the release build; the
 # side-thread tests under ThreadSanitizer; then one clang build with AddressSanitizer and
 # UndefinedBehaviorSanitizer that runs the unit tests again and the fuzz targets for a
-# bounded time.
+# bounded time. The two clang builds start first and build beside the rest at the lowest
+# priority.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --tests
