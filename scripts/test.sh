@@ -3,7 +3,8 @@
 # end-to-end tests under Xvfb and the benchmarks' build, all from the release build; the
 # side-thread tests under ThreadSanitizer; then one clang build with AddressSanitizer and
 # UndefinedBehaviorSanitizer that runs the unit tests again and the fuzz targets for a
-# bounded time.
+# bounded time. The two clang builds start first and build beside the rest at the lowest
+# priority.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --tests
@@ -21,12 +22,52 @@ fi
 
 SECONDS=0
 stage_start=0
+# Each stage line also gives the processor time of the work finished so far: this
+# script's children, counted in this shell (a subshell would count its own).
 stage() {
-    echo "== $1 ($((SECONDS - stage_start))s since the last stage, ${SECONDS}s in all)"
+    mkdir -p build
+    times >build/times.txt
+    local cpu
+    cpu=$(awk 'NR == 2 { t = 0; for (i = 1; i <= 2; i++) { split($i, p, "m");
+        t += p[1] * 60 + p[2] } printf "%d", t }' build/times.txt)
+    echo "== $1 ($((SECONDS - stage_start))s since the last stage, ${SECONDS}s in all," \
+        "${cpu}s of processor time in finished work)"
     stage_start=$SECONDS
 }
+# Background work ends with the script, whichever way it ends.
+background=()
+trap '[ ${#background[@]} -eq 0 ] || kill "${background[@]}" 2>/dev/null || true' EXIT
 
-stage "release build"
+# The two clang builds start first and run at the lowest priority throughout: they take
+# only what the release build and the tests leave, which is most of the processors'
+# time while the tests wait for windows and real-time hands. Each log ends with its
+# build's time.
+mkdir -p build/tsan build/sanitize
+# The side-thread tests under ThreadSanitizer.
+(
+    TIMEFORMAT='thread sanitizer build: %Rs, %Us user, %Ss system'
+    time {
+        CC=clang CXX=clang++ cmake -S . -B build/tsan "${common[@]}" -DCMAKE_BUILD_TYPE=Debug \
+            -DCARDSETUP_TSAN=ON -DCARDSETUP_BENCH=OFF &&
+            nice -n 19 cmake --build build/tsan -j"$jobs" --target thread_tests
+    }
+) >build/tsan/build.log 2>&1 &
+tsan_build=$!
+# Built file by file, as the program's own build is: a missing include that a unity
+# build would hide fails here.
+(
+    TIMEFORMAT='sanitizer build: %Rs, %Us user, %Ss system'
+    time {
+        CC=clang CXX=clang++ cmake -S . -B build/sanitize "${common[@]}" \
+            -DCMAKE_UNITY_BUILD=OFF -DCMAKE_BUILD_TYPE=Debug \
+            -DCARDSETUP_FUZZ=ON -DCARDSETUP_BENCH=OFF &&
+            nice -n 19 cmake --build build/sanitize -j"$jobs"
+    }
+) >build/sanitize/build.log 2>&1 &
+sanitize_build=$!
+background+=("$tsan_build" "$sanitize_build")
+
+stage "release build (the clang builds beside it, at the lowest priority)"
 cmake -S . -B build/release "${common[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/release -j"$jobs"
 
@@ -34,26 +75,18 @@ stage "release tests: unit, leak check, package"
 # One more than the processors: the hand's real-time tests, started first, mostly wait.
 (cd build/release && ctest -LE e2e --output-on-failure -j"$((jobs + 1))")
 
-stage "end-to-end tests and the thread sanitizer build beside the sanitizer build (clang)"
+stage "end-to-end tests beside the rest of the sanitizer build (clang)"
 # The end-to-end tests mostly wait for windows, each on its own X server, so they run
-# side by side and beside the builds.
+# side by side and beside the builds, which stay below them: a glide that stalls has
+# stopped.
 (cd build/release && E2E_SHOTS="$PWD/e2e-shots" ctest -L e2e --output-on-failure -j8 \
     >e2e.log 2>&1) &
 e2e_pid=$!
-# The side-thread tests under ThreadSanitizer build at the lowest priority meanwhile.
-mkdir -p build/tsan
-(CC=clang CXX=clang++ cmake -S . -B build/tsan "${common[@]}" -DCMAKE_BUILD_TYPE=Debug \
-    -DCARDSETUP_TSAN=ON -DCARDSETUP_BENCH=OFF &&
-    nice -n 19 cmake --build build/tsan -j"$jobs" --target thread_tests) \
-    >build/tsan/build.log 2>&1 &
-tsan_build=$!
-# Built file by file, as the program's own build is: a missing include that a unity
-# build would hide fails here.
-CC=clang CXX=clang++ cmake -S . -B build/sanitize "${common[@]}" -DCMAKE_UNITY_BUILD=OFF \
-    -DCMAKE_BUILD_TYPE=Debug \
-    -DCARDSETUP_FUZZ=ON -DCARDSETUP_BENCH=OFF >/dev/null
-# Below the end-to-end tests' priority: a glide that stalls has stopped.
-nice -n 10 cmake --build build/sanitize -j"$jobs"
+background+=("$e2e_pid")
+sanitize_status=0
+wait "$sanitize_build" || sanitize_status=$?
+tail -1 build/sanitize/build.log
+[ "$sanitize_status" -eq 0 ] || { cat build/sanitize/build.log >&2; exit 1; }
 e2e_status=0
 wait "$e2e_pid" || e2e_status=$?
 tail -30 build/release/e2e.log
@@ -61,6 +94,7 @@ tail -30 build/release/e2e.log
 
 stage "side-thread tests under ThreadSanitizer"
 wait "$tsan_build" || { cat build/tsan/build.log >&2; exit 1; }
+tail -1 build/tsan/build.log
 # Without address randomisation: this sanitizer's memory layout needs it on some kernels.
 (cd build/tsan && TSAN_OPTIONS="halt_on_error=1:suppressions=$PWD/../../tests/tsan.supp" \
     setarch "$(uname -m)" -R ctest -L threads --output-on-failure)
