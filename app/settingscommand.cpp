@@ -22,10 +22,23 @@ std::optional<TCardSettings> readOrSay(const QString &file, QTextStream &err)
     return s;
 }
 
+QtMessageHandler g_qtMessages = nullptr;
+
+// The offscreen platform asks for a runtime folder that a terminal session may not have,
+// and says so; the sheet needs none, so the note would only puzzle.
+void withoutRuntimeNote(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtWarningMsg && text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
+        return;
+    if (g_qtMessages)
+        g_qtMessages(type, context, text);
+}
+
 // The sheet as Save as PDF writes it, on a platform that needs no window system: the
 // fonts and the photograph still need an application object.
 bool writeSheet(const TCardSettings &s, const QString &pdf, QString *error)
 {
+    g_qtMessages = qInstallMessageHandler(withoutRuntimeNote);
     QByteArray name = QCoreApplication::applicationName().toLocal8Bit();
     QByteArray platformOption("-platform");
     QByteArray platform("offscreen");
