@@ -2,6 +2,8 @@
 #include <app/resourcecheck.h>
 #include <app/settingsdocument.h>
 #include <app/settingssummary.h>
+#include <controls/boardimage.h>
+#include <controls/radiopanel.h>
 #include <platform/application.h>
 #include <platform/fonts.h>
 #include <supporter/helpform.h>
