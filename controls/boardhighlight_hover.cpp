@@ -174,10 +174,15 @@ void TBoardHighlight::Unlight()
 void TBoardHighlight::ShowPopup()
 {
     if (m_popup) {
-        if (!m_popup->isVisible())
+        const bool hidden = !m_popup->isVisible();
+        if (hidden)
             m_pinned = false;
-        m_popup->FollowAnchor(PopupAnchor());
         m_popup->Show();
+        // Shown again after the photograph moved on the screen: beside it again. (A window
+        // moved while hidden may keep no size of its own in Qt until the window manager
+        // maps it again.)
+        if (hidden)
+            m_popup->FollowAnchor(PopupAnchor());
         NotifyPopupShownChanged();
         return;
     }

@@ -143,7 +143,7 @@ void TPopupForm::CheckPlacement()
 
 void TPopupForm::FollowAnchor(QPoint anchor)
 {
-    if (isVisible() || anchor == m_anchor)
+    if (anchor == m_anchor)
         return;
     const QPoint shift = anchor - m_anchor;
     m_anchor = anchor;
@@ -225,9 +225,6 @@ void TPopupForm::Open(TRadioPanel *panel, const QString &caption, int tag, QPoin
     move(place);
     CreateControls();
     PlaceAt(place);
-    // Some window managers offer every tool window a minimise button, which takes the
-    // main window down with it.
-    OfferNoMinimise();
     Show();
     TakeKeyboard(false);
 }
@@ -275,6 +272,15 @@ void TPopupForm::closeEvent(QCloseEvent *e)
     m_closeOnLeave = false;
     m_grace.stop();
     TForm::closeEvent(e);
+}
+
+void TPopupForm::showEvent(QShowEvent *e)
+{
+    // Some window managers offer every tool window a minimise button, which takes the
+    // main window down with it. Asked at every showing: the kind is written anew as the
+    // window maps.
+    OfferNoMinimise();
+    TForm::showEvent(e);
 }
 
 // Minimising a tool window would take the main window down with it: a window manager

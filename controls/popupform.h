@@ -55,8 +55,8 @@ public:
     // panel the focus, or without a panel Done. anchor is the screen place of what the
     // window is placed beside.
     void Open(TRadioPanel *panel, const QString &caption, int tag, QPoint place, QPoint anchor);
-    // What the window was placed beside now lies at anchor: a hidden window moves with
-    // it, keeping its distance, also one the user has moved.
+    // What the window was placed beside now lies at anchor: the window moves with it,
+    // keeping its distance, also one the user has moved.
     void FollowAnchor(QPoint anchor);
     // The panel's input control (the edit or the list, else its first control; without
     // a panel Done) takes the keyboard, and the window the activation: from another of
@@ -76,6 +76,7 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     void changeEvent(QEvent *e) override;
+    void showEvent(QShowEvent *e) override;
     void ActivationChanged(bool active) override;
     void FrameChanged() override;
 

@@ -129,7 +129,7 @@ popups_beside_circles() {
             { [ $((dy - REF_Y[i])) -le "$tol" ] && [ $((REF_Y[i] - dy)) -le "$tol" ]; } ||
                 [ "$PB" -eq "$SH" ] || [ "$PT" -eq 0 ] ||
                 e2e_fail "$place: $title opens $dx,$dy from the photograph, not ${REF_X[i]},${REF_Y[i]}"
-            e2e_glide "$CX" "$CY" $(((PL + PR) / 2)) $(((PT + PB) / 2)) 1600
+            e2e_glide "$CX" "$CY" $(((PL + PR) / 2)) $(((PT + PB) / 2)) 800
             sleep 0.2
             shown "$title" || e2e_fail "$place: gliding into the $title popup closed it"
         fi
@@ -143,10 +143,11 @@ popups_beside_circles() {
 
 popups_beside_circles maximised reference
 toggle_maximized restored
-xdotool windowsize "$main" 1000 820
+RW=$((SW * 3 / 4)) RH=$((SH * 4 / 5))
+xdotool windowsize "$main" "$RW" "$RH"
 for place in 40,30 200,150 right; do
     e2e_frame "$main"
-    [ "$place" = right ] && place=$((SW - 1000 - FL - FR)),60
+    [ "$place" = right ] && place=$((SW - RW - FL - FR)),60
     xdotool windowmove "$main" "${place%,*}" "${place#*,}"
     sleep 0.5
     popups_beside_circles "window-at-$place"
@@ -175,8 +176,9 @@ popup=$(e2e_wait_window "Base Address" 5) || e2e_fail "hovering the circle opene
 sleep 0.2
 outer_frame "$popup"
 e2e_glide "$CX" "$CY" $(((PL + PR) / 2)) $(((PT + PB) / 2)) 800
-e2e_glide $(((PL + PR) / 2)) $(((PT + PB) / 2)) $((PR + 30)) $(((PT + PB) / 2)) 800
-e2e_glide $((PR + 30)) $(((PT + PB) / 2)) $(((PL + PR) / 2)) $(((PT + PB) / 2)) 800
+# Left, over the main window's empty side: no other circle on the way.
+e2e_glide $(((PL + PR) / 2)) $(((PT + PB) / 2)) $((PL - 30)) $(((PT + PB) / 2)) 800
+e2e_glide $((PL - 30)) $(((PT + PB) / 2)) $(((PL + PR) / 2)) $(((PT + PB) / 2)) 800
 sleep 0.5
 shown "Base Address" || e2e_fail "overshooting the popup by 30 pixels and coming back closed it"
 xdotool mousemove "$PARK_X" "$PARK_Y"
