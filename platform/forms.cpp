@@ -228,11 +228,13 @@ void TForm::OfferNoMinimise()
     xcb_connection_t *c = x11 ? x11->connection() : nullptr;
     if (!c)
         return;
-    const xcb_atom_t kinds[] = {Atom(c, "_NET_WM_WINDOW_TYPE_TOOLBAR"),
-                                Atom(c, "_NET_WM_WINDOW_TYPE_UTILITY"),
-                                Atom(c, "_NET_WM_WINDOW_TYPE_NORMAL")};
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(winId()),
-                        Atom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 3, kinds);
+    // Asked of the X server once a run.
+    static const xcb_atom_t kind = Atom(c, "_NET_WM_WINDOW_TYPE");
+    static const xcb_atom_t kinds[] = {Atom(c, "_NET_WM_WINDOW_TYPE_TOOLBAR"),
+                                       Atom(c, "_NET_WM_WINDOW_TYPE_UTILITY"),
+                                       Atom(c, "_NET_WM_WINDOW_TYPE_NORMAL")};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(winId()), kind, XCB_ATOM_ATOM, 32, 3,
+                        kinds);
     xcb_flush(c);
 #endif
 }
