@@ -113,7 +113,12 @@ private:
     void PointerLeft();
     // The pointer moved from the circle into the popup.
     void PinByPointer();
+    // The pointer came back from the popup it had pinned: pinned no more, the popup
+    // waits for the pointer as when the circle was first hovered.
+    void Rehover();
     QPoint PopupPlace(QPoint panelPos, bool withPanel) const;
+    // The screen place of what the popup opens beside: the photograph.
+    QPoint PopupAnchor() const;
     void Step(int step);
     // Tells accessibility clients that the group's popup was shown or hidden.
     void NotifyPopupShownChanged();

@@ -23,6 +23,17 @@ bool KeepsPopupOf(const TApproachWatch *watch, TBoardHighlight *h)
 
 void TBoardHighlight::PointerEntered()
 {
+    // The pointer left a popup it had pinned and came here: another group's popup closes
+    // at once; the group's own waits for the pointer as when the circle was first hovered.
+    if (TPopupForm *lingering = TPopupForm::Lingering()) {
+        if (THighlightGroup(this).OwnsPopup(lingering)) {
+            for (TBoardHighlight *h : THighlightGroup(this).Members())
+                if (h->m_popup == lingering)
+                    h->Rehover();
+        } else {
+            lingering->Close();
+        }
+    }
     if (TApproachWatch *watch = TApproachWatch::Current()) {
         // Crossing another circle on the way to a popup, as a hand does, opens nothing
         // yet: the circle's enter waits until the pointer stops there or gives up the
@@ -101,7 +112,19 @@ void TBoardHighlight::PinByPointer()
     if (!m_popup || !m_popup->isVisible() || m_pinned)
         return;
     m_popup->SetCloseOnLeave(true);
+    // The pointer may have come only onto the frame, where the popup sees no enter.
+    m_popup->PointerArrived();
     Pin();
+}
+
+void TBoardHighlight::Rehover()
+{
+    if (!m_popup)
+        return;
+    m_popup->EndGrace();
+    m_popup->SetCloseOnLeave(false);
+    m_pinned = false;
+    CheckMenuItem(false);
 }
 
 void TBoardHighlight::Click()
@@ -151,9 +174,15 @@ void TBoardHighlight::Unlight()
 void TBoardHighlight::ShowPopup()
 {
     if (m_popup) {
-        if (!m_popup->isVisible())
+        const bool hidden = !m_popup->isVisible();
+        if (hidden)
             m_pinned = false;
         m_popup->Show();
+        // Shown again after the photograph moved on the screen: beside it again. (A window
+        // moved while hidden may keep no size of its own in Qt until the window manager
+        // maps it again.)
+        if (hidden)
+            m_popup->FollowAnchor(PopupAnchor());
         NotifyPopupShownChanged();
         return;
     }
@@ -171,13 +200,15 @@ void TBoardHighlight::ShowPopup()
             [this](bool active) { SetPopupActive(active, true); });
     connect(popup, &TPopupForm::previousRequested, this, &TBoardHighlight::PreviousClick);
     connect(popup, &TPopupForm::nextRequested, this, &TBoardHighlight::NextClick);
-    popup->Open(panel, m_popupCaption, int(m_highlightType), place);
+    popup->Open(panel, m_popupCaption, int(m_highlightType), place, PopupAnchor());
     NotifyPopupShownChanged();
 }
 
 // Where the panel was laid out, shifted by as much as the board image has moved since
 // its first paint; without a panel just below the board image. The numbers are the main
-// window's client coordinates, used as they are on the screen.
+// window's client coordinates, counted on the screen from the window's outer corner:
+// where a maximised window at the screen's origin shows them, and beside the photograph
+// wherever the window is.
 QPoint TBoardHighlight::PopupPlace(QPoint panelPos, bool withPanel) const
 {
     const QWidget *board = parentWidget();
@@ -193,7 +224,14 @@ QPoint TBoardHighlight::PopupPlace(QPoint panelPos, bool withPanel) const
         dy = -((board ? board->height() : 0) + 38);
     }
     const QPoint origin = board ? board->pos() : QPoint();
-    return QPoint(origin.x() - dx, origin.y() - dy);
+    const QPoint corner = board ? board->window()->frameGeometry().topLeft() : QPoint();
+    return corner + QPoint(origin.x() - dx, origin.y() - dy);
+}
+
+QPoint TBoardHighlight::PopupAnchor() const
+{
+    const QWidget *board = parentWidget();
+    return board ? board->mapToGlobal(QPoint(0, 0)) : QPoint();
 }
 
 // The popup clears its CloseOnLeave as it closes.

@@ -12,6 +12,22 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
+
+#include <cstdio>
+
+namespace {
+
+QPointer<TPopupForm> &lingering()
+{
+    static QPointer<TPopupForm> w;
+    return w;
+}
+
+// How long the window system may take to move a window it did not put where asked.
+constexpr int PlacementCheckMs = 250;
+
+} // namespace
 
 TPopupForm::TPopupForm(QWidget *owner)
     : TForm(owner)
@@ -25,9 +41,12 @@ TPopupForm::TPopupForm(QWidget *owner)
         setFont(owner->window()->font());
     // The whole window counts, frame included: the cursor may leave the client area
     // through the title bar or the frame without leaving the window.
-    auto *crossing =
+    m_crossing =
         new TPointerCrossing(this, [this](QPoint p) { return frameGeometry().contains(p); });
-    connect(crossing, &TPointerCrossing::left, this, &TPopupForm::CMMouseLeave);
+    connect(m_crossing, &TPointerCrossing::left, this, &TPopupForm::CMMouseLeave);
+    connect(m_crossing, &TPointerCrossing::entered, this, &TPopupForm::PointerEntered);
+    m_grace.setSingleShot(true);
+    connect(&m_grace, &QTimer::timeout, this, &TPopupForm::GraceOver);
 }
 
 TPopupForm::~TPopupForm() = default;
@@ -64,20 +83,32 @@ void TPopupForm::RaiseToMinimumSize()
 
 void TPopupForm::KeepOnScreen()
 {
-    const int screenWidth = TScreen::Width();
-    const int screenHeight = TScreen::Height();
-    if (Left() < 0)
-        SetLeft(0);
-    else if (Left() + Width() > screenWidth)
-        SetLeft(screenWidth - Width());
-    if (Top() < 0)
-        SetTop(0);
-    else if (Top() + Height() > screenHeight)
-        SetTop(screenHeight - Height());
+    // The screen the window's corner lies on, or the nearest one along each axis.
+    const QRect screen = TScreen::Area(QPoint(Left(), Top()));
+    if (Left() < screen.left())
+        SetLeft(screen.left());
+    else if (Left() + Width() > screen.left() + screen.width())
+        SetLeft(screen.left() + screen.width() - Width());
+    if (Top() < screen.top())
+        SetTop(screen.top());
+    else if (Top() + Height() > screen.top() + screen.height())
+        SetTop(screen.top() + screen.height() - Height());
+}
+
+void TPopupForm::PlaceAt(QPoint place)
+{
+    move(place);
+    KeepOnScreen();
+    m_asked = QPoint(Left(), Top());
 }
 
 void TPopupForm::FrameChanged()
 {
+    // Put elsewhere than asked by the window system as it framed the window, farther
+    // than its frame's size: asked once more, now that the window is on the screen.
+    const bool moved = m_asked && !NearAsked();
+    if (moved)
+        move(*m_asked);
     // Placed and sized before the window system had framed it: with the real frame the
     // outer size may differ and the frame may reach past the screen's edge.
     if (m_firstSize.isValid()) {
@@ -85,6 +116,38 @@ void TPopupForm::FrameChanged()
         RaiseToMinimumSize();
     }
     KeepOnScreen();
+    if (m_asked)
+        m_asked = QPoint(Left(), Top());
+    if (moved)
+        QTimer::singleShot(PlacementCheckMs, this, &TPopupForm::CheckPlacement);
+}
+
+bool TPopupForm::NearAsked() const
+{
+    const QMargins m = FrameMargins();
+    const QPoint off = QPoint(Left(), Top()) - *m_asked;
+    return qAbs(off.x()) <= m.left() + m.right() && qAbs(off.y()) <= m.top() + m.bottom();
+}
+
+void TPopupForm::CheckPlacement()
+{
+    static bool told = false;
+    if (!m_asked || NearAsked() || told)
+        return;
+    told = true;
+    std::fprintf(stderr,
+                 "%s: the window manager does not keep the popups where the program places "
+                 "them, next to the photograph; it places them itself\n",
+                 qPrintable(QCoreApplication::applicationName()));
+}
+
+void TPopupForm::FollowAnchor(QPoint anchor)
+{
+    if (anchor == m_anchor)
+        return;
+    const QPoint shift = anchor - m_anchor;
+    m_anchor = anchor;
+    PlaceAt(QPoint(Left(), Top()) + shift);
 }
 
 void TPopupForm::TakeOverPanel(TRadioPanel *panel)
@@ -150,16 +213,18 @@ void TPopupForm::CreateControls()
     }
 }
 
-void TPopupForm::Open(TRadioPanel *panel, const QString &caption, int tag, QPoint place)
+void TPopupForm::Open(TRadioPanel *panel, const QString &caption, int tag, QPoint place,
+                      QPoint anchor)
 {
     TakeOverPanel(panel);
     SetCaption(caption);
     RaiseToMinimumSize();
     setTag(tag);
     SetPosition(TPosition::poDesigned);
+    m_anchor = anchor;
     move(place);
     CreateControls();
-    KeepOnScreen();
+    PlaceAt(place);
     Show();
     TakeKeyboard(false);
 }
@@ -205,7 +270,31 @@ void TPopupForm::DoneClick()
 void TPopupForm::closeEvent(QCloseEvent *e)
 {
     m_closeOnLeave = false;
+    m_grace.stop();
     TForm::closeEvent(e);
+}
+
+void TPopupForm::showEvent(QShowEvent *e)
+{
+    // Some window managers offer every tool window a minimise button, which takes the
+    // main window down with it. Asked at every showing: the kind is written anew as the
+    // window maps.
+    OfferNoMinimise();
+    TForm::showEvent(e);
+}
+
+// Minimising a tool window would take the main window down with it: a window manager
+// that offers it anyway gets a close instead.
+void TPopupForm::changeEvent(QEvent *e)
+{
+    TForm::changeEvent(e);
+    if (e->type() != QEvent::WindowStateChange || !(windowState() & Qt::WindowMinimized))
+        return;
+    const QWidget *main = parentWidget() ? parentWidget()->window() : nullptr;
+    // The main window minimised takes its tool windows with it; that is no close.
+    if (main && main->isMinimized())
+        return;
+    QMetaObject::invokeMethod(this, &TForm::Close, Qt::QueuedConnection);
 }
 
 void TPopupForm::ActivationChanged(bool active)
@@ -225,6 +314,58 @@ void TPopupForm::CMMouseLeave()
     // Leaving the window's own surface for one of its controls is no leave at all.
     if (frameGeometry().contains(Win::GetCursorPos()))
         return;
-    if (m_closeOnLeave)
-        Close();
+    if (!m_closeOnLeave)
+        return;
+    // A hand that overshoots the window and comes back keeps it.
+    if (TPopupForm *other = lingering(); other && other != this)
+        other->Close();
+    lingering() = this;
+    m_grace.start(GraceMs());
+}
+
+int TPopupForm::GraceMs()
+{
+    const int ms = QApplication::style()->styleHint(QStyle::SH_Menu_SubMenuSloppyCloseTimeout);
+    return ms > 0 ? ms : 1000;
+}
+
+TPopupForm *TPopupForm::Lingering()
+{
+    TPopupForm *w = lingering();
+    return w && w->m_grace.isActive() ? w : nullptr;
+}
+
+void TPopupForm::PointerArrived()
+{
+    m_crossing->Track();
+    EndGrace();
+}
+
+void TPopupForm::EndGrace()
+{
+    m_grace.stop();
+    if (lingering() == this)
+        lingering() = nullptr;
+}
+
+void TPopupForm::PointerEntered()
+{
+    EndGrace();
+    // The pointer went on from another window it had left: that one closes now.
+    if (TPopupForm *other = Lingering())
+        other->Close();
+}
+
+void TPopupForm::GraceOver()
+{
+    if (lingering() == this)
+        lingering() = nullptr;
+    if (!m_closeOnLeave || !isVisible())
+        return;
+    // Back on the frame, where no enter is told: followed again.
+    if (frameGeometry().contains(Win::GetCursorPos())) {
+        m_crossing->Track();
+        return;
+    }
+    Close();
 }

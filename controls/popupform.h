@@ -3,10 +3,14 @@
 #include <platform/forms.h>
 
 #include <QPointer>
+#include <QTimer>
+
+#include <optional>
 
 class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
+class TPointerCrossing;
 class TRadioPanel;
 
 // The stay-on-top tool window that a highlight opens: its option panel, the panel's
@@ -29,15 +33,31 @@ public:
     QPushButton *DoneButton() const { return m_done; }
     QPlainTextEdit *StatusMemo() const { return m_memo; }
 
-    // While set, the window closes as soon as the pointer leaves it; a close clears it.
+    // While set, the window closes when the pointer has left it and stayed away for the
+    // grace; a close clears it.
     bool CloseOnLeave() const { return m_closeOnLeave; }
     void SetCloseOnLeave(bool v) { m_closeOnLeave = v; }
 
+    // How long the pointer may stay outside a window that closes on leave before it
+    // closes: as long as a menu keeps a submenu open for a pointer on its way.
+    static int GraceMs();
+    // The window the pointer has left while it closes on leave, waiting out the grace.
+    static TPopupForm *Lingering();
+    // The pointer came onto the window where the window saw no enter (its frame, say):
+    // the window follows the pointer until it leaves, so the leave is seen.
+    void PointerArrived();
+    // The pointer came back to the window's own circle: the window stays.
+    void EndGrace();
+
     // Opens the window for the first time: takes the panel in, sizes the window around
-    // it, the memo, the buttons and the status bar, places it at place (the owner's type
-    // as its tag), keeps it on the screen, shows it and gives the panel the focus, or
-    // without a panel Done.
-    void Open(TRadioPanel *panel, const QString &caption, int tag, QPoint place);
+    // it, the memo, the buttons and the status bar, places it at place on the screen
+    // (the owner's type as its tag), keeps it on the screen, shows it and gives the
+    // panel the focus, or without a panel Done. anchor is the screen place of what the
+    // window is placed beside.
+    void Open(TRadioPanel *panel, const QString &caption, int tag, QPoint place, QPoint anchor);
+    // What the window was placed beside now lies at anchor: the window moves with it,
+    // keeping its distance, also one the user has moved.
+    void FollowAnchor(QPoint anchor);
     // The panel's input control (the edit or the list, else its first control; without
     // a panel Done) takes the keyboard, and the window the activation: from another of
     // the program's windows, or with evenFromElsewhere from wherever it is (the user
@@ -55,6 +75,8 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
+    void changeEvent(QEvent *e) override;
+    void showEvent(QShowEvent *e) override;
     void ActivationChanged(bool active) override;
     void FrameChanged() override;
 
@@ -64,6 +86,10 @@ private slots:
     void CMMouseLeave();
     // The window was activated or deactivated.
     void WMActivate(bool active);
+    // The grace after a leave is over.
+    void GraceOver();
+    // The pointer came into the window.
+    void PointerEntered();
 
 private:
     // Moves the option panel in from the main window for good, with its activation
@@ -78,6 +104,13 @@ private:
     void CreateControls();
     // Moves the window back onto the screen, one axis after the other.
     void KeepOnScreen();
+    // Moves the window to place and remembers it as the place asked for.
+    void PlaceAt(QPoint place);
+    // Whether the window system kept the window where it was placed; tells once a run
+    // when it did not.
+    void CheckPlacement();
+    // The window lies where it was asked to, give or take its frame's size.
+    bool NearAsked() const;
     // The client area follows the window's size at once, also while the window is
     // hidden, so that controls placed now keep their anchored distances when it shows.
     void SetClientSize(int w, int h);
@@ -97,4 +130,8 @@ private:
     bool m_firstSizeOuter = false;
     QPointer<TRadioPanel> m_panel;
     int m_memoHeight = 58;
+    TPointerCrossing *m_crossing = nullptr;
+    QTimer m_grace;
+    std::optional<QPoint> m_asked;
+    QPoint m_anchor;
 };

@@ -10,6 +10,11 @@
 
 #include <QShortcut>
 #include <cmath>
+#include <cstdlib>
+
+#ifdef CARDSETUP_HAVE_XCB
+#include <xcb/xcb.h>
+#endif
 
 namespace {
 QList<QPointer<TForm>> &formList()
@@ -203,6 +208,37 @@ bool TForm::StaysOnTop() const
     return windowType() == Qt::Dialog;
 }
 
+#ifdef CARDSETUP_HAVE_XCB
+namespace {
+xcb_atom_t Atom(xcb_connection_t *c, const char *name)
+{
+    xcb_intern_atom_reply_t *reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(qstrlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+} // namespace
+#endif
+
+void TForm::OfferNoMinimise()
+{
+#ifdef CARDSETUP_HAVE_XCB
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return;
+    // Asked of the X server once a run.
+    static const xcb_atom_t kind = Atom(c, "_NET_WM_WINDOW_TYPE");
+    static const xcb_atom_t kinds[] = {Atom(c, "_NET_WM_WINDOW_TYPE_TOOLBAR"),
+                                       Atom(c, "_NET_WM_WINDOW_TYPE_UTILITY"),
+                                       Atom(c, "_NET_WM_WINDOW_TYPE_NORMAL")};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(winId()), kind, XCB_ATOM_ATOM, 32, 3,
+                        kinds);
+    xcb_flush(c);
+#endif
+}
+
 void TForm::Show()
 {
     show();
@@ -316,6 +352,21 @@ int TScreen::Height()
         return sizeOverride().height();
     const QScreen *s = QGuiApplication::primaryScreen();
     return s ? WhollyOnScreen(s->geometry().height(), s->devicePixelRatio()) : 0;
+}
+
+QRect TScreen::Area(QPoint at)
+{
+    if (sizeOverride().isValid())
+        return QRect(QPoint(0, 0), sizeOverride());
+    const QScreen *s = QGuiApplication::screenAt(at);
+    if (!s)
+        s = QGuiApplication::primaryScreen();
+    if (!s)
+        return QRect();
+    const QRect g = s->geometry();
+    const qreal dpr = s->devicePixelRatio();
+    return QRect(g.topLeft(),
+                 QSize(WhollyOnScreen(g.width(), dpr), WhollyOnScreen(g.height(), dpr)));
 }
 
 void SetScreenSizeOverride(QSize size)

@@ -53,6 +53,11 @@ public:
     void SetPosition(TPosition p) { m_position = p; }
     TPosition Position() const { return m_position; }
 
+    // Asks window managers that read only a window's kind, not its hints, to offer no
+    // minimise or maximise: on X11 the window is then a torn-off toolbar before it is a
+    // tool window. Takes effect when the window is next shown.
+    void OfferNoMinimise();
+
     // Makes the window visible and brings it to the front.
     void Show();
     // Makes the window visible; a visible window is left as it is.
@@ -119,6 +124,9 @@ public:
     // The screen's size in logical pixels, as much of it as lies wholly on its pixels.
     static int Width();
     static int Height();
+    // The screen that holds the point, or else the primary one: its place among the
+    // screens and as much of it as lies wholly on its pixels.
+    static QRect Area(QPoint at);
     // The largest logical extent up to `logical` whose pixels all lie on a screen of that
     // rounded logical extent at the given pixel ratio.
     static int WhollyOnScreen(int logical, qreal dpr);

@@ -46,11 +46,23 @@ void TPointerCrossing::Leave()
     emit left();
 }
 
+void TPointerCrossing::Track()
+{
+    m_inside = true;
+    if (!m_widget->underMouse())
+        m_follow.start();
+}
+
 void TPointerCrossing::Follow()
 {
     if (!m_widget->isVisible()) {
         m_follow.stop();
         m_inside = false;
+        return;
+    }
+    // Qt has seen the pointer come in: its leave will come as an event.
+    if (m_widget->underMouse()) {
+        m_follow.stop();
         return;
     }
     if (m_over(Win::GetCursorPos()))

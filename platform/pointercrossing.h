@@ -20,6 +20,10 @@ public:
 
     // The pointer's last crossing was into the area.
     bool Inside() const { return m_inside; }
+    // The pointer is over the area without Qt having seen it come in (it is on the frame,
+    // say): it counts as inside and is followed until it leaves the area or enters the
+    // widget, so that its leave is seen.
+    void Track();
 
     // How often the pointer is looked at while it is followed.
     static constexpr int FollowInterval = 40;

@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config ccache
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl1-mesa-dev libjpeg-dev libfontconfig-dev
+    libxcb1-dev
     libbenchmark-dev
     fonts-liberation fonts-dejavu-core
 )

@@ -2,6 +2,7 @@
 #include <controls/boardhighlight_p.h>
 #include <platform/menuitem.h>
 #include <platform/platformtesting.h>
+#include <platform/pointercrossing.h>
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -60,7 +61,9 @@ private slots:
         QTest::newRow("pinned by cursor, onto a control of the popup")
             << "enter leave-in popup-in" << true << true << true << true << true;
         QTest::newRow("pinned by cursor, leave popup")
-            << "enter leave-in popup-out" << false << false << true << false << false;
+            << "enter leave-in popup-out" << true << true << true << true << true;
+        QTest::newRow("pinned by cursor, leave popup for the grace")
+            << "enter leave-in popup-out grace" << false << false << true << false << false;
         QTest::newRow("pinned by cursor, click")
             << "enter leave-in click" << true << true << true << true << true;
         QTest::newRow("hovered, click") << "enter click" << true << true << true << false << true;
@@ -118,6 +121,8 @@ private slots:
                 h->Click();
             } else if (e == QLatin1String("popup-out")) {
                 LeavePopup(popup, Outside());
+            } else if (e == QLatin1String("grace")) {
+                QTest::qWait(TPopupForm::GraceMs() + 100);
             } else if (e == QLatin1String("popup-in")) {
                 LeavePopup(popup, Inside(popup));
             } else if (e == QLatin1String("done")) {
@@ -232,9 +237,96 @@ private slots:
         QVERIFY(ItemOf(board, QStringLiteral("&IRQ Level"))->isChecked());
 
         LeavePopup(popup, Outside());
-        QVERIFY(!popup->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!popup->isVisible(), TPopupForm::GraceMs() + 500);
         QVERIFY(!first->Lit() && !second->Lit());
         QVERIFY(!ItemOf(board, QStringLiteral("&IRQ Level"))->isChecked());
+    }
+
+    // After the pointer leaves a popup it pinned by moving in: the popup waits out the
+    // grace for the pointer to come back, closes at once when it enters another circle
+    // or popup, and a popup the pointer only reached on its frame closes as any leave does.
+    void graceAfterLeave_data()
+    {
+        QTest::addColumn<QString>("events");
+        QTest::addColumn<bool>("visibleAtOnce");
+        QTest::addColumn<bool>("visibleAfterGrace");
+        QTest::addColumn<bool>("pinned");
+
+        QTest::newRow("left") << "out" << true << false << true;
+        QTest::newRow("overshoot and back") << "out in" << true << true << true;
+        QTest::newRow("out, back and out again") << "out in out" << true << false << true;
+        QTest::newRow("onto another circle") << "out other-circle" << false << false << true;
+        QTest::newRow("into another popup") << "out other-popup" << false << false << true;
+        // Back on its own circle the popup waits as it did when the circle was hovered.
+        QTest::newRow("back onto its circle") << "out own-circle" << true << true << false;
+        QTest::newRow("back onto its circle, then away")
+            << "out own-circle leave-circle" << false << false << false;
+        // Reached on the frame only: Qt tells no enter there, nor a leave later.
+        QTest::newRow("frame crossed") << "frame gone" << true << false << true;
+        QTest::newRow("resting on the frame") << "frame" << true << true << true;
+        QTest::newRow("back on the frame when the grace ends")
+            << "out frame" << true << true << true;
+    }
+
+    void graceAfterLeave()
+    {
+        QFETCH(QString, events);
+        QFETCH(bool, visibleAtOnce);
+        QFETCH(bool, visibleAfterGrace);
+        QFETCH(bool, pinned);
+        TestBoard board;
+        TBoardHighlight *h = board.circle(QStringLiteral("&Base Address"));
+        TBoardHighlight *other = board.circle(QStringLiteral("&IRQ Level"));
+        board.prepare();
+        Enter(other);
+        other->Click();
+        TPopupForm *otherPopup = other->Popup();
+        Enter(h);
+        TPopupForm *popup = h->Popup();
+        QVERIFY(popup && otherPopup && popup->isVisible() && otherPopup->isVisible());
+        const QRect frame = popup->frameGeometry();
+        const QPoint onFrame(frame.center().x(), frame.top());
+        Leave(h, events.startsWith(QLatin1String("frame")) ? onFrame : Inside(popup));
+        QVERIFY(h->Pinned() && popup->CloseOnLeave());
+
+        auto qtEvent = [](QWidget *w, QEvent::Type type) {
+            QEvent e(type);
+            QCoreApplication::sendEvent(w, &e);
+        };
+        for (const QString &e : events.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (e == QLatin1String("out")) {
+                LeavePopup(popup, Outside());
+            } else if (e == QLatin1String("in")) {
+                SetCursorPosOverride(Inside(popup));
+                qtEvent(popup, QEvent::Enter);
+            } else if (e == QLatin1String("frame")) {
+                SetCursorPosOverride(onFrame);
+            } else if (e == QLatin1String("gone")) {
+                SetCursorPosOverride(Outside());
+            } else if (e == QLatin1String("other-circle")) {
+                SetCursorPosOverride(other->mapToGlobal(QPoint(5, 5)));
+                qtEvent(other, QEvent::Enter);
+            } else if (e == QLatin1String("other-popup")) {
+                SetCursorPosOverride(Inside(otherPopup));
+                qtEvent(otherPopup, QEvent::Enter);
+            } else if (e == QLatin1String("own-circle")) {
+                SetCursorPosOverride(h->mapToGlobal(QPoint(5, 5)));
+                qtEvent(h, QEvent::Enter);
+            } else if (e == QLatin1String("leave-circle")) {
+                SetCursorPosOverride(Outside());
+                qtEvent(h, QEvent::Leave);
+            } else {
+                QFAIL(qPrintable(e));
+            }
+        }
+        QCOMPARE(popup->isVisible(), visibleAtOnce);
+        QTest::qWait(TPopupForm::GraceMs() + 2 * TPointerCrossing::FollowInterval + 100);
+        QCOMPARE(popup->isVisible(), visibleAfterGrace);
+        QCOMPARE(h->Lit(), visibleAfterGrace);
+        QCOMPARE(h->Pinned(), pinned);
+        QCOMPARE(popup->CloseOnLeave(), visibleAfterGrace && pinned);
+        // The other popup, pinned by a click, stays whatever the pointer does.
+        QVERIFY(otherPopup->isVisible());
     }
 
     void linkingNeedsExactClassesAndEqualTitleAndType_data()

@@ -177,37 +177,54 @@ private slots:
     {
         TestBoard board;
         TBoardHighlight *h = board.circle(QStringLiteral("&Mystery"));
+        const QPoint corner = board.form->frameGeometry().topLeft();
         Enter(h);
         TPopupForm *popup = h->Popup();
         QVERIFY(popup);
         QCOMPARE(popup->size(), QSize(194, 141));
         QCOMPARE(popup->StatusMemo()->geometry(), QRect(6, 33, 182, 58));
         QVERIFY(popup->StatusMemo()->toPlainText().isEmpty());
-        // 38 pixels below the board image.
-        QCOMPARE(popup->pos(), QPoint(222, 66 + 400 + 38));
+        // 38 pixels below the board image, counted from the main window's corner.
+        QCOMPARE(popup->pos() - corner, QPoint(222, 66 + 400 + 38));
     }
 
+    // The place, on the screen, counted from the main window's outer corner: where a
+    // window at the screen's origin shows it, and as far from the photograph wherever the
+    // window is.
     void placementFollowsBoardImage_data()
     {
         QTest::addColumn<bool>("withPanel");
         QTest::addColumn<QPoint>("boardMove");
+        QTest::addColumn<QPoint>("window");
         QTest::addColumn<QPoint>("expected");
-        QTest::newRow("board where the layout put it") << true << QPoint(0, 0) << QPoint(62, 144);
-        QTest::newRow("board moved right and down") << true << QPoint(30, 50) << QPoint(92, 194);
-        QTest::newRow("board moved left and up") << true << QPoint(-20, -10) << QPoint(42, 134);
+        const QPoint origin(0, 0);
+        QTest::newRow("board where the layout put it")
+            << true << QPoint(0, 0) << origin << QPoint(62, 144);
+        QTest::newRow("board moved right and down")
+            << true << QPoint(30, 50) << origin << QPoint(92, 194);
+        QTest::newRow("board moved left and up")
+            << true << QPoint(-20, -10) << origin << QPoint(42, 134);
+        QTest::newRow("window moved")
+            << true << QPoint(0, 0) << QPoint(300, 120) << QPoint(62, 144);
+        QTest::newRow("window moved, board moved")
+            << true << QPoint(30, 50) << QPoint(40, 25) << QPoint(92, 194);
         // Without a panel: at the board's left edge, 38 pixels below it, wherever it is.
         QTest::newRow("no panel, board where the layout put it")
-            << false << QPoint(0, 0) << QPoint(222, 66 + 400 + 38);
+            << false << QPoint(0, 0) << origin << QPoint(222, 66 + 400 + 38);
         QTest::newRow("no panel, board moved right and down")
-            << false << QPoint(30, 50) << QPoint(252, 116 + 400 + 38);
+            << false << QPoint(30, 50) << origin << QPoint(252, 116 + 400 + 38);
+        QTest::newRow("no panel, window moved")
+            << false << QPoint(0, 0) << QPoint(500, 60) << QPoint(222, 66 + 400 + 38);
     }
 
     void placementFollowsBoardImage()
     {
         QFETCH(bool, withPanel);
         QFETCH(QPoint, boardMove);
+        QFETCH(QPoint, window);
         QFETCH(QPoint, expected);
         TestBoard board;
+        board.form->move(window);
         TRadioPanel *panel =
             withPanel ? board.panel(QStringLiteral("BasePanel"), QRect(62, 144, 163, 137))
                       : nullptr;
@@ -217,7 +234,47 @@ private slots:
         board.image->move(board.image->pos() + boardMove);
 
         Enter(h);
-        QCOMPARE(QPoint(h->Popup()->Left(), h->Popup()->Top()), expected);
+        QCOMPARE(QPoint(h->Popup()->Left(), h->Popup()->Top()) - window, expected);
+    }
+
+    // A popup shown again after the photograph moved on the screen (the main window was
+    // moved or resized) moves with it, and keeps a place the user gave it.
+    void reshownPopupFollowsThePhotograph_data()
+    {
+        QTest::addColumn<QPoint>("userMove");
+        QTest::addColumn<QPoint>("windowMove");
+        QTest::addColumn<QPoint>("boardMove");
+        QTest::newRow("window moved") << QPoint() << QPoint(200, 100) << QPoint();
+        QTest::newRow("board moved in the window") << QPoint() << QPoint() << QPoint(-30, 40);
+        QTest::newRow("moved by the user, then the window")
+            << QPoint(25, -15) << QPoint(120, 80) << QPoint();
+        QTest::newRow("nothing moved") << QPoint() << QPoint() << QPoint();
+    }
+
+    void reshownPopupFollowsThePhotograph()
+    {
+        QFETCH(QPoint, userMove);
+        QFETCH(QPoint, windowMove);
+        QFETCH(QPoint, boardMove);
+        TestBoard board;
+        board.form->move(0, 0);
+        TRadioPanel *panel = board.panel(QStringLiteral("BasePanel"), QRect(62, 144, 163, 137));
+        TBoardHighlight *h = board.circle(QStringLiteral("&Base Address"), htSettings, panel);
+        board.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(board.form.get()));
+        Enter(h);
+        TPopupForm *popup = h->Popup();
+        QVERIFY(QTest::qWaitForWindowExposed(popup));
+        popup->move(popup->pos() + userMove);
+        const QPoint before(popup->Left(), popup->Top());
+        popup->DoneButton()->click();
+        QVERIFY(!popup->isVisible());
+
+        board.form->move(board.form->pos() + windowMove);
+        board.image->move(board.image->pos() + boardMove);
+        Enter(h);
+        QVERIFY(popup->isVisible());
+        QCOMPARE(QPoint(popup->Left(), popup->Top()), before + windowMove + boardMove);
     }
 
     // At a fractional scale the screen's logical size is rounded; a popup kept inside it
@@ -265,6 +322,7 @@ private slots:
         QFETCH(QPoint, expected);
         SetScreenSizeOverride(QSize(640, 480));
         TestBoard board;
+        board.form->move(0, 0);
         board.image->setGeometry(boardGeometry);
         TBoardHighlight *h = board.circle(QStringLiteral("&Mystery"));
         Enter(h);
@@ -375,6 +433,12 @@ private slots:
             QCoreApplication::sendEvent(popup, &leave);
         }
 
+        // A leave outside closes the popup once the pointer stayed away for the grace.
+        QVERIFY(popup->isVisible());
+        if (!visible)
+            QTRY_VERIFY_WITH_TIMEOUT(!popup->isVisible(), TPopupForm::GraceMs() + 500);
+        else
+            QCOMPARE(TPopupForm::Lingering(), nullptr);
         QCOMPARE(popup->isVisible(), visible);
         QCOMPARE(h->Lit(), visible);
         if (!visible)

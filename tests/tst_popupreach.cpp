@@ -139,6 +139,10 @@ private slots:
         QVERIFY(m_form);
         m_form->showMaximized();
         QVERIFY(QTest::qWaitForWindowExposed(m_form));
+        // Where a maximised window lies on the desktop; this platform leaves it where it
+        // opened.
+        m_form->move(0, 0);
+        QTRY_COMPARE(m_form->frameGeometry().topLeft(), QPoint(0, 0));
         m_hand = std::make_unique<Hand>(m_form);
         // Every popup made once, so that the hand knows where each one lies.
         for (const CircleSpec &c : kCircles) {
@@ -202,13 +206,15 @@ private slots:
             QVERIFY(Shown(popup));
             QVERIFY(OwnerOf(h)->Pinned());
             QVERIFY(popup->CloseOnLeave());
-            // Pinned as moving in pins: leaving the popup closes it.
+            // Pinned as moving in pins: leaving the popup closes it once the grace is over.
             hand.MoveTo(Park());
-            QTRY_VERIFY_WITH_TIMEOUT(!Shown(popup), 1000);
+            QTRY_VERIFY_WITH_TIMEOUT(!Shown(popup), TPopupForm::GraceMs() + 500);
             QVERIFY(!h->Lit());
             return;
         }
         TBoardHighlight *other = nullptr;
+        // A way that crosses the popup reaches it: it closes as any leave does.
+        bool grazes = false;
         if (way == QLatin1String("away")) {
             hand.Glide(Centre(h) - towards, speed, 0.5);
         } else if (way == QLatin1String("sideways")) {
@@ -219,6 +225,11 @@ private slots:
             while (circle.contains(p.toPoint()))
                 p += step;
             hand.Glide((p + step * 4).toPoint(), speed);
+            const QPoint from = hand.Pos();
+            const QPoint to = from + QPoint(-towards.y(), towards.x()) / 2;
+            for (qreal f = 0; f <= 1; f += 0.01)
+                grazes = grazes ||
+                         popup->frameGeometry().contains(from + (QPointF(to - from) * f).toPoint());
             hand.Glide(hand.Pos() + QPoint(-towards.y(), towards.x()), speed, 0.5);
         } else if (way == QLatin1String("stops halfway")) {
             // Halfway between the circle's edge and the popup's.
@@ -249,9 +260,10 @@ private slots:
             QVERIFY(other);
             hand.Glide(Centre(other), speed);
         }
-        // Closed within the time limit of the way to a popup, never pinned.
-        QTRY_VERIFY_WITH_TIMEOUT(!Shown(popup), 1100);
-        QVERIFY(!OwnerOf(h)->Pinned());
+        // Closed within the time limit of the way to a popup, never pinned; one that crossed
+        // the popup once the grace after its leave is over.
+        QTRY_VERIFY_WITH_TIMEOUT(!Shown(popup), grazes ? TPopupForm::GraceMs() + 1100 : 1100);
+        QVERIFY(grazes || !OwnerOf(h)->Pinned());
         QVERIFY(!h->Lit());
         if (other) {
             // The other circle's popup opened as a hover opens it.

@@ -18,19 +18,7 @@ e2e_shot "board"
 e2e_find_board "board" $((WX + WW / 2)) $((WY + WH / 2)) || e2e_fail "photograph not found"
 echo "photograph at $BX,$BY"
 
-# Glides the pointer from x0,y0 to x1,y1 at v pixels a second, a step every 8 ms, in one
-# xdotool run (XTEST motion). With a fifth argument below 1, stops that far along.
-glide() {
-    local args
-    args=$(awk -v x0="$1" -v y0="$2" -v x1="$3" -v y1="$4" -v v="$5" -v part="${6:-1}" 'BEGIN {
-        x1 = x0 + (x1 - x0) * part; y1 = y0 + (y1 - y0) * part
-        d = sqrt((x1 - x0) ^ 2 + (y1 - y0) ^ 2); n = int(d / (v * 0.008)) + 1
-        for (i = 1; i <= n; i++)
-            printf "mousemove %d %d sleep 0.008 ", x0 + (x1 - x0) * i / n, y0 + (y1 - y0) * i / n }')
-    # Ahead of other work on a busy machine: a hand that stalls has stopped.
-    # shellcheck disable=SC2086
-    nice -n -10 xdotool $args 2>/dev/null || xdotool $args
-}
+glide() { e2e_glide "$@"; }
 
 # Quick checks of a window by title.
 shown() { [ -n "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)" ]; }
@@ -89,9 +77,9 @@ for c in "${circles[@]}"; do
         # Stopped inside: a popup still waiting for the pointer would close now.
         sleep 0.4
         shown "$title" || e2e_fail "$title: gliding to the popup at $speed px/s closed it"
-        # Pinned by moving in: leaving it closes it.
+        # Pinned by moving in: leaving it closes it once the pointer stayed away a second.
         xdotool mousemove "$PARK_X" "$PARK_Y"
-        gone_within "$title" || e2e_fail "$title: the popup reached at $speed px/s was not pinned as moving in pins it"
+        gone_within "$title" 25 || e2e_fail "$title: the popup reached at $speed px/s was not pinned as moving in pins it"
         echo "$title: reached at $speed px/s"
     done
     i=$((i + 1))
@@ -133,7 +121,7 @@ done
 p=$(e2e_pixel "typed-2E8" $((WX + 33)) $((WY + 17 * 4 + 3)))
 e2e_is_open_jumper "$p" && e2e_fail "A 8 is open after typing 2E8 into a popup pinned by the pointer"
 xdotool mousemove "$PARK_X" "$PARK_Y"
-gone_within "Base Address" || e2e_fail "the Base Address popup stayed"
+gone_within "Base Address" 25 || e2e_fail "the Base Address popup stayed"
 
 # IRQ5, then once round the popup with Tab: the choice and its jumper stay.
 open_by_hover "IRQ Level" 70 232

@@ -225,14 +225,30 @@ e2e_pixel() {
 
 # Finds the photograph in a screenshot of the main window: sets BX BY, the screen place of
 # its top-left corner, from the first non-white pixels below the header and right of the
-# window's left edge.
+# window's left edge. The window's client area starts at left,top (by default a maximised
+# window's under a title bar: 0,19).
 e2e_find_board() {
-    local shot="$E2E_SHOTS/${E2E_NAME}-$1.png" cx=$2 cy=$3
-    BY=$(convert "$shot" -crop "1x$((cy - 80))+${cx}+80" +repage txt:- 2>/dev/null |
-        awk -F'[,: ]+' 'NR>1 && $0 !~ /#FFFFFF/ {print $2 + 80; exit}')
-    BX=$(convert "$shot" -crop "${cx}x1+0+$((BY + 200))" +repage txt:- 2>/dev/null |
-        awk -F'[,: ]+' 'NR>1 && $0 !~ /#FFFFFF/ {print $1; exit}')
+    local shot="$E2E_SHOTS/${E2E_NAME}-$1.png" cx=$2 cy=$3 left=${4:-0} top=$((${5:-19} + 61))
+    BY=$(convert "$shot" -crop "1x$((cy - top))+${cx}+${top}" +repage txt:- 2>/dev/null |
+        awk -F'[,: ]+' -v top="$top" 'NR>1 && $0 !~ /#FFFFFF/ {print $2 + top; exit}')
+    [ -n "$BY" ] || return 1
+    BX=$(convert "$shot" -crop "$((cx - left))x1+${left}+$((BY + 200))" +repage txt:- 2>/dev/null |
+        awk -F'[,: ]+' -v left="$left" 'NR>1 && $0 !~ /#FFFFFF/ {print $1 + left; exit}')
     [ -n "$BX" ] && [ -n "$BY" ]
+}
+
+# Glides the real pointer from x0,y0 to x1,y1 at v pixels a second, a step every 8 ms, in
+# one xdotool run (XTEST motion). With a sixth argument below 1, stops that far along.
+e2e_glide() {
+    local args
+    args=$(awk -v x0="$1" -v y0="$2" -v x1="$3" -v y1="$4" -v v="$5" -v part="${6:-1}" 'BEGIN {
+        x1 = x0 + (x1 - x0) * part; y1 = y0 + (y1 - y0) * part
+        d = sqrt((x1 - x0) ^ 2 + (y1 - y0) ^ 2); n = int(d / (v * 0.008)) + 1
+        for (i = 1; i <= n; i++)
+            printf "mousemove %d %d sleep 0.008 ", x0 + (x1 - x0) * i / n, y0 + (y1 - y0) * i / n }')
+    # Ahead of other work on a busy machine: a hand that stalls has stopped.
+    # shellcheck disable=SC2086
+    nice -n -10 xdotool $args 2>/dev/null || xdotool $args
 }
 
 # True when the pixel is the open jumper's grey body, false for the closed maroon one.
