@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -281,6 +282,20 @@ void TPopupForm::showEvent(QShowEvent *e)
     // window maps.
     OfferNoMinimise();
     TForm::showEvent(e);
+}
+
+// A popup that had the keyboard gives it back to the main window as it goes, as a dialog
+// does: some window managers would leave it with no window at all, and the next popup
+// then could not take it without a click.
+void TPopupForm::hideEvent(QHideEvent *e)
+{
+    const bool hadKeyboard = isActiveWindow();
+    TForm::hideEvent(e);
+    if (!hadKeyboard || e->spontaneous())
+        return;
+    QWidget *main = parentWidget() ? parentWidget()->window() : nullptr;
+    if (main && main != this && main->isVisible() && !main->isMinimized())
+        main->activateWindow();
 }
 
 // Minimising a tool window would take the main window down with it: a window manager

@@ -77,6 +77,7 @@ protected:
     void closeEvent(QCloseEvent *e) override;
     void changeEvent(QEvent *e) override;
     void showEvent(QShowEvent *e) override;
+    void hideEvent(QHideEvent *e) override;
     void ActivationChanged(bool active) override;
     void FrameChanged() override;
 
