@@ -56,7 +56,14 @@ TMainForm::TMainForm(QWidget *parent)
     FormCreate(this);
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm()
+{
+    // The controls go after this object has stopped being a main window: a focus that
+    // leaves the IRQ list as it goes must find no handler of this window to call.
+    const QList<QObject *> children = findChildren<QObject *>();
+    for (QObject *o : children)
+        disconnect(o, nullptr, this, nullptr);
+}
 
 void TMainForm::FormCreate(QObject *)
 {
