@@ -10,6 +10,7 @@
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -273,7 +274,8 @@ std::optional<TCardSettings> Parse(const QByteArray &document, QString *reason)
     if (version.isUndefined())
         return fail(QStringLiteral("the key \"version\" is missing"));
     const double number = version.toDouble(-1);
-    if (number != int(number) || number < 1)
+    // A whole number the size of a version: a huge or fractional one names no version.
+    if (!(number >= 1 && number < 1e9) || number != std::floor(number))
         return fail(
             QStringLiteral("its format version %1 is not a version number").arg(shown(version)));
     if (number > kFormatVersion)

@@ -346,7 +346,8 @@ private slots:
         TMainForm form;
         form.show();
         form.SettingsSummary1Click(nullptr);
-        QVERIFY(form.SummaryForm()->PlainText().contains(QLatin1String("1. Base Address: not chosen yet")));
+        QVERIFY(form.SummaryForm()->PlainText().contains(
+            QLatin1String("1. Base Address: not chosen yet")));
         QVERIFY(form.Document()->Open(file));
         QTRY_VERIFY2(form.SummaryForm()->PlainText().contains(
                          QLatin1String("1. Base Address: 2E0 (I/O 2E0-2FF)")),
@@ -382,6 +383,10 @@ private slots:
              "version 1");
         file("version as text", withKey("version", QStringLiteral("1")),
              "its format version \"1\" is not a version number");
+        file("huge version", withKey("version", 2.7e113),
+             "its format version 2.7e+113 is not a version number");
+        file("fractional version", withKey("version", 1.5),
+             "its format version 1.5 is not a version number");
         file("no version", withKey("version", QJsonValue::Undefined),
              "the key \"version\" is missing");
         file("another card", withKey("card", QStringLiteral("KV-DUO-B")),
