@@ -1,8 +1,9 @@
-// The main window's handlers that turn entered values into jumper positions and back.
-// The rules are the card's settings as a value (cardsettings); the handlers only move
-// them between the controls.
+// The main window's handlers that turn entered values into jumper positions and back,
+// and set a settings file's values through the same controls. The rules are the card's
+// settings as a value (cardsettings); the handlers only move them between the controls.
 #include <app/mainform.h>
 #include <app/resourcecheck.h>
+#include <app/settingsdocument.h>
 #include <controls/popupform.h>
 #include <controls/radiopanel.h>
 #include <controls/twojumper.h>
@@ -411,4 +412,91 @@ void TMainForm::TwoJumperClick(QObject *Sender)
         !m_mirrorCheckBoxes[i])
         return;
     m_mirrorCheckBoxes[i]->SetChecked(m_mirrorJumpers[i]->Closed());
+}
+
+void TMainForm::OpenSettings1Click(QObject *)
+{
+    m_document->OpenCommand();
+}
+
+void TMainForm::SaveSettings1Click(QObject *)
+{
+    m_document->Save();
+}
+
+void TMainForm::SaveSettingsAs1Click(QObject *)
+{
+    m_document->SaveAsCommand();
+}
+
+// Each option is set as the user sets it: its panel entered first, as the popup does
+// before the user can act, then the input or the jumper. An option the file leaves
+// unchosen goes back to where the controls start.
+void TMainForm::ApplySettings(const TCardSettings &s)
+{
+    // Opening a file is one change of the settings, announced once.
+    const TSettingsChange change(*this);
+    if (s.IsChosen(TOption::BaseAddress)) {
+        BasePanelEnter(m_ui.BasePanel);
+        m_ui.BaseEdit->setText(HexText(s.BaseAddress));
+    } else {
+        m_ui.BaseEdit->setText(HexText(TCardSettings().BaseAddress));
+    }
+
+    if (s.IsChosen(TOption::Irq)) {
+        IRQPanelEnter(m_ui.IRQPanel);
+        m_ui.IRQBox->SetItemIndex(IrqItemOfJumpers(s.Irq));
+        IRQBoxChange(m_ui.IRQBox);
+    } else {
+        // Back to the start: no level, and the next entry starts the user off again.
+        m_ui.IRQBox->SetItemIndex(-1);
+        for (int k = 0; k < int(s.Irq.size()); ++k)
+            Component<TTwoJumper>(QStringLiteral("IRQ%1").arg(k))->SetClosed(false);
+        m_irqEntered = false;
+        if (!m_settings.IrqNamed) {
+            m_settings.IrqNamed = true;
+            NoteChange();
+        }
+        ShowIrqTextValid(true);
+    }
+
+    const struct
+    {
+        TPort485 &port;
+        TOption option;
+        const QString &text;
+    } ports[] = {{m_comA, TOption::ComA485, s.A485Text}, {m_comB, TOption::ComB485, s.B485Text}};
+    for (const auto &p : ports) {
+        if (s.IsChosen(p.option)) {
+            Port485Enter(p.port);
+            p.port.Box->SetItemIndex(p.port.Box->findText(p.text, Qt::MatchExactly));
+            Port485BoxChange(p.port);
+        } else {
+            p.port.Box->SetItemIndex(-1);
+            p.port.Jumper->SetClosed(false);
+            p.port.Entered = false;
+        }
+    }
+
+    const struct
+    {
+        const char *jumper;
+        TOption option;
+        bool closed;
+    } plain[] = {
+        {"TwoJumper3", TOption::ComA422, s.ComA422},
+        {"TwoJumper4", TOption::ComATermI, s.ComATermI},
+        {"TwoJumper5", TOption::ComATermO, s.ComATermO},
+        {"TwoJumper6", TOption::ComBTermO, s.ComBTermO},
+        {"TwoJumper7", TOption::ComBTermI, s.ComBTermI},
+        {"TwoJumper8", TOption::ComB422, s.ComB422},
+    };
+    for (const auto &p : plain)
+        Component<TTwoJumper>(QLatin1String(p.jumper))->SetClosed(s.IsChosen(p.option) && p.closed);
+
+    // The file says which options were chosen, whatever the controls' paths marked.
+    if (m_settings.Chosen != s.Chosen) {
+        m_settings.Chosen = s.Chosen;
+        NoteChange();
+    }
 }

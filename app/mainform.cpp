@@ -52,7 +52,10 @@ TMainForm::TMainForm(QWidget *parent)
     connect(m_check, &TResourceCheck::checked, this, &TMainForm::ShowResourceCheck);
     m_ui.BasePanel->installEventFilter(this);
     m_ui.IRQPanel->installEventFilter(this);
-    m_document = new TSettingsDocument(this);
+    m_document = new TSettingsDocument(
+        this, {m_ui.OpenSettings1, m_ui.SaveSettings1, m_ui.SaveSettingsAs1},
+        [this] { return m_settings; },
+        [this](const cardsettings::TCardSettings &s) { ApplySettings(s); });
     FormCreate(this);
 }
 

@@ -1,10 +1,7 @@
-// Settings files in the main window: the File menu's commands, the question before
-// settings are lost, and a file's values set through the controls.
-#include <app/mainform.h>
+// Settings files in the main window: the File menu's commands and the question before
+// settings are lost.
 #include <app/settingsdocument.h>
 #include <app/settingsfile.h>
-#include <controls/radiopanel.h>
-#include <controls/twojumper.h>
 
 #include <QAction>
 #include <QDir>
@@ -24,12 +21,16 @@ QString shownPath(const QString &path)
 
 } // namespace
 
-TSettingsDocument::TSettingsDocument(TMainForm *form)
-    : QObject(form)
-    , m_form(form)
+TSettingsDocument::TSettingsDocument(QWidget *window, const TFileActions &actions,
+                                     std::function<TCardSettings()> current,
+                                     std::function<void(const TCardSettings &)> apply)
+    : QObject(window)
+    , m_form(window)
+    , m_current(std::move(current))
+    , m_apply(std::move(apply))
 {
     setObjectName(QStringLiteral("SettingsDocument"));
-    const TMainFormUi &ui = form->ui();
+    const TFileActions &ui = actions;
     // From the popups too, which are windows of their own.
     const auto shortcut = [](QAction *a, QKeySequence::StandardKey key) {
         a->setShortcuts(key);
@@ -48,12 +49,12 @@ TSettingsDocument::TSettingsDocument(TMainForm *form)
 
 bool TSettingsDocument::IsModified() const
 {
-    return !m_path.isEmpty() && settingsfile::Document(m_form->Settings()) != m_saved;
+    return !m_path.isEmpty() && settingsfile::Document(m_current()) != m_saved;
 }
 
 void TSettingsDocument::SetFile(const QString &path)
 {
-    m_saved = settingsfile::Document(m_form->Settings());
+    m_saved = settingsfile::Document(m_current());
     const QString absolute = QFileInfo(path).absoluteFilePath();
     if (absolute == m_path)
         return;
@@ -69,7 +70,7 @@ bool TSettingsDocument::Open(const QString &path)
         QMessageBox::warning(m_form, QStringLiteral("Open Settings"), error);
         return false;
     }
-    m_form->ApplySettings(*s);
+    m_apply(*s);
     SetFile(path);
     return true;
 }
@@ -86,7 +87,7 @@ bool TSettingsDocument::Save()
 bool TSettingsDocument::SaveAs(const QString &path)
 {
     QString error;
-    if (!settingsfile::Write(path, m_form->Settings(), &error)) {
+    if (!settingsfile::Write(path, m_current(), &error)) {
         QMessageBox::warning(m_form, QStringLiteral("Save Settings"), error);
         return false;
     }
@@ -150,91 +151,4 @@ void TSettingsDocument::SaveAsCommand()
     const QString path = AskPath(true);
     if (!path.isEmpty())
         SaveAs(path);
-}
-
-void TMainForm::OpenSettings1Click(QObject *)
-{
-    m_document->OpenCommand();
-}
-
-void TMainForm::SaveSettings1Click(QObject *)
-{
-    m_document->Save();
-}
-
-void TMainForm::SaveSettingsAs1Click(QObject *)
-{
-    m_document->SaveAsCommand();
-}
-
-// Each option is set as the user sets it: its panel entered first, as the popup does
-// before the user can act, then the input or the jumper. An option the file leaves
-// unchosen goes back to where the controls start.
-void TMainForm::ApplySettings(const TCardSettings &s)
-{
-    // Opening a file is one change of the settings, announced once.
-    const TSettingsChange change(*this);
-    if (s.IsChosen(TOption::BaseAddress)) {
-        BasePanelEnter(m_ui.BasePanel);
-        m_ui.BaseEdit->setText(HexText(s.BaseAddress));
-    } else {
-        m_ui.BaseEdit->setText(HexText(TCardSettings().BaseAddress));
-    }
-
-    if (s.IsChosen(TOption::Irq)) {
-        IRQPanelEnter(m_ui.IRQPanel);
-        m_ui.IRQBox->SetItemIndex(IrqItemOfJumpers(s.Irq));
-        IRQBoxChange(m_ui.IRQBox);
-    } else {
-        // Back to the start: no level, and the next entry starts the user off again.
-        m_ui.IRQBox->SetItemIndex(-1);
-        for (int k = 0; k < int(s.Irq.size()); ++k)
-            Component<TTwoJumper>(QStringLiteral("IRQ%1").arg(k))->SetClosed(false);
-        m_irqEntered = false;
-        if (!m_settings.IrqNamed) {
-            m_settings.IrqNamed = true;
-            NoteChange();
-        }
-        ShowIrqTextValid(true);
-    }
-
-    const struct
-    {
-        TPort485 &port;
-        TOption option;
-        const QString &text;
-    } ports[] = {{m_comA, TOption::ComA485, s.A485Text}, {m_comB, TOption::ComB485, s.B485Text}};
-    for (const auto &p : ports) {
-        if (s.IsChosen(p.option)) {
-            Port485Enter(p.port);
-            p.port.Box->SetItemIndex(p.port.Box->findText(p.text, Qt::MatchExactly));
-            Port485BoxChange(p.port);
-        } else {
-            p.port.Box->SetItemIndex(-1);
-            p.port.Jumper->SetClosed(false);
-            p.port.Entered = false;
-        }
-    }
-
-    const struct
-    {
-        const char *jumper;
-        TOption option;
-        bool closed;
-    } plain[] = {
-        {"TwoJumper3", TOption::ComA422, s.ComA422},
-        {"TwoJumper4", TOption::ComATermI, s.ComATermI},
-        {"TwoJumper5", TOption::ComATermO, s.ComATermO},
-        {"TwoJumper6", TOption::ComBTermO, s.ComBTermO},
-        {"TwoJumper7", TOption::ComBTermI, s.ComBTermI},
-        {"TwoJumper8", TOption::ComB422, s.ComB422},
-    };
-    for (const auto &p : plain)
-        Component<TTwoJumper>(QLatin1String(p.jumper))->SetClosed(s.IsChosen(p.option) && p.closed);
-
-    // The file says which options were chosen, whatever the controls' paths marked.
-    if (m_settings.Chosen != s.Chosen) {
-        m_settings.Chosen = s.Chosen;
-        NoteChange();
-    }
 }

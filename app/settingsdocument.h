@@ -1,11 +1,24 @@
 #pragma once
 
+#include <app/cardsettings.h>
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
+class QAction;
 class QWidget;
-class TMainForm;
+
+// The File menu's entries the document gives their keys; Save is shown only while a file
+// belongs to the window.
+struct TFileActions
+{
+    QAction *OpenSettings1 = nullptr;
+    QAction *SaveSettings1 = nullptr;
+    QAction *SaveSettingsAs1 = nullptr;
+};
 
 // The main window's settings file, as a desktop editor keeps its document: the file the
 // settings came from or went to, and whether they changed since. A window without a
@@ -14,7 +27,11 @@ class TSettingsDocument final : public QObject
 {
     Q_OBJECT
 public:
-    explicit TSettingsDocument(TMainForm *form);
+    // The window's settings as they are now, and the way a file's values are set through
+    // the window's controls.
+    TSettingsDocument(QWidget *window, const TFileActions &actions,
+                      std::function<cardsettings::TCardSettings()> current,
+                      std::function<void(const cardsettings::TCardSettings &)> apply);
 
     // The file that belongs to the window; empty while none does.
     QString FilePath() const { return m_path; }
@@ -43,7 +60,9 @@ private:
     void SetFile(const QString &path);
     QString AskPath(bool save);
 
-    TMainForm *m_form;
+    QWidget *m_form;
+    std::function<cardsettings::TCardSettings()> m_current;
+    std::function<void(const cardsettings::TCardSettings &)> m_apply;
     QString m_path;
     QByteArray m_saved; // the document as the file holds it
 };
