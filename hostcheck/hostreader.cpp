@@ -292,6 +292,29 @@ void readIoApics(const QString &base, HostReport &report)
     }
 }
 
+// Reads one of /proc's lists: the source counts as read only when every line parsed, and
+// the first line that did not names the file.
+template <typename Item>
+QList<Item> readProcList(const QString &path, SourceStatus &status,
+                         QList<Item> (*parse)(QByteArrayView, qsizetype *), const char *what)
+{
+    const FileText file = ReadSmallFile(path, kProcLimit);
+    status.read = file.problem.isEmpty();
+    status.problem = file.problem;
+    if (!status.read)
+        return {};
+    qsizetype unreadable = 0;
+    QList<Item> list = parse(file.data, &unreadable);
+    if (unreadable > 0) {
+        status.read = false;
+        status.problem = QStringLiteral("%1 line %2 does not read as %3")
+                             .arg(path)
+                             .arg(unreadable)
+                             .arg(QLatin1String(what));
+    }
+    return list;
+}
+
 } // namespace
 
 HostReport ReadHostReport(const QString &root)
@@ -299,35 +322,10 @@ HostReport ReadHostReport(const QString &root)
     HostReport report;
     const QString base = root.endsWith(QLatin1Char('/')) ? root.chopped(1) : root;
 
-    const QString ioportsPath = base + QStringLiteral("/proc/ioports");
-    const FileText ioports = ReadSmallFile(ioportsPath, kProcLimit);
-    report.ioports.read = ioports.problem.isEmpty();
-    report.ioports.problem = ioports.problem;
-    if (report.ioports.read) {
-        qsizetype unreadable = 0;
-        report.ioRanges = ParseIoPorts(ioports.data, &unreadable);
-        if (unreadable > 0) {
-            report.ioports.read = false;
-            report.ioports.problem = QStringLiteral("%1 line %2 does not read as an I/O range")
-                                         .arg(ioportsPath)
-                                         .arg(unreadable);
-        }
-    }
-
-    const QString interruptsPath = base + QStringLiteral("/proc/interrupts");
-    const FileText interrupts = ReadSmallFile(interruptsPath, kProcLimit);
-    report.interrupts.read = interrupts.problem.isEmpty();
-    report.interrupts.problem = interrupts.problem;
-    if (report.interrupts.read) {
-        qsizetype unreadable = 0;
-        report.interruptLines = ParseInterrupts(interrupts.data, &unreadable);
-        if (unreadable > 0) {
-            report.interrupts.read = false;
-            report.interrupts.problem = QStringLiteral("%1 line %2 does not read as an interrupt")
-                                            .arg(interruptsPath)
-                                            .arg(unreadable);
-        }
-    }
+    report.ioRanges = readProcList(base + QStringLiteral("/proc/ioports"), report.ioports,
+                                   ParseIoPorts, "an I/O range");
+    report.interruptLines = readProcList(base + QStringLiteral("/proc/interrupts"),
+                                         report.interrupts, ParseInterrupts, "an interrupt");
 
     readSerialPorts(base, report);
     readPnpDevices(base, report);
