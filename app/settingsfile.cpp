@@ -8,9 +8,10 @@
 #include <QSaveFile>
 #include <QStringList>
 
+#include <cmath>
+
 #ifdef Q_OS_UNIX
 #include <cerrno>
-#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
