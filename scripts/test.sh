@@ -12,11 +12,12 @@ jobs=$(nproc)
 
 # Unity builds compile each library's sources together. ccache keys its entries by paths
 # relative to the checkout, so a fresh clone anywhere reuses what an earlier build made;
-# the tests' precompiled header is keyed by its contents, not by its file's time.
+# an object over a precompiled header is keyed by what the header was made from (the
+# launcher writes it beside the header), not by the header's bytes or its file's time.
 common=(-G Ninja -DCMAKE_UNITY_BUILD=ON)
 if command -v ccache >/dev/null; then
-    common+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-    export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
+    common+=(-DCMAKE_CXX_COMPILER_LAUNCHER="$PWD/scripts/ccache-launcher.sh")
+    export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1 CCACHE_PCH_EXTSUM=1
     export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 fi
 
@@ -54,12 +55,13 @@ mkdir -p build/tsan build/sanitize
 ) >build/tsan/build.log 2>&1 &
 tsan_build=$!
 # Built file by file, as the program's own build is: a missing include that a unity
-# build would hide fails here.
+# build would hide fails here (but for Qt's widget header and what it includes, which the
+# widget libraries take precompiled).
 (
     TIMEFORMAT='sanitizer build: %Rs, %Us user, %Ss system'
     time {
         CC=clang CXX=clang++ cmake -S . -B build/sanitize "${common[@]}" \
-            -DCMAKE_UNITY_BUILD=OFF -DCMAKE_BUILD_TYPE=Debug \
+            -DCMAKE_UNITY_BUILD=OFF -DCARDSETUP_WIDGET_PCH=ON -DCMAKE_BUILD_TYPE=Debug \
             -DCARDSETUP_FUZZ=ON -DCARDSETUP_BENCH=OFF &&
             nice -n 19 cmake --build build/sanitize -j"$jobs"
     }
@@ -101,12 +103,9 @@ tail -1 build/tsan/build.log
 (cd build/tsan && TSAN_OPTIONS="halt_on_error=1:suppressions=$PWD/../../tests/tsan.supp" \
     setarch "$(uname -m)" -R ctest -L threads --output-on-failure)
 
-stage "unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-# One screen size of the hand's glides is enough here.
-(cd build/sanitize && UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest -L unit -E tst_popupreach_1024x700 --output-on-failure -j"$((jobs + 1))")
-
-stage "fuzz targets, side by side for a bounded time"
+stage "unit tests under AddressSanitizer and UndefinedBehaviorSanitizer, the fuzz targets beside them"
+# The fuzz targets run side by side for a bounded time, beside the unit tests, which mostly
+# wait for the hand's real-time glides; a little below them, so that a glide keeps its pace.
 targets=()
 for target in build/sanitize/fuzz_*; do
     [ -f "$target" ] && [ -x "$target" ] && targets+=("$target")
@@ -118,12 +117,16 @@ for target in "${targets[@]}"; do
     corpus=fuzz/corpus/${name#fuzz_}
     work=build/sanitize/corpus-$name
     mkdir -p "$work"
-    ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen \
+    ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen nice -n 10 \
         "$target" -max_total_time="${FUZZ_SECONDS:-20}" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=0 "$work" $( [ -d "$corpus" ] && echo "$corpus" ) \
         >"build/sanitize/$name.log" 2>&1 &
     pids+=($!)
 done
+background+=("${pids[@]}")
+# One screen size of the hand's glides is enough here.
+(cd build/sanitize && UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest -L unit -E tst_popupreach_1024x700 --output-on-failure -j"$((jobs + 1))")
 failed=0
 for i in "${!targets[@]}"; do
     name=$(basename "${targets[$i]}")

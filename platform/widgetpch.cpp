@@ -1,0 +1,1 @@
+// The owner of the widget libraries' precompiled header; nothing of its own.
