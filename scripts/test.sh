@@ -74,8 +74,8 @@ cmake -S . -B build/release "${common[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/d
 cmake --build build/release -j"$jobs"
 
 stage "release tests: unit, leak check, package"
-# One more than the processors: the hand's real-time tests, started first, mostly wait.
-(cd build/release && ctest -LE e2e --output-on-failure -j"$((jobs + 1))")
+# Twice the processors: the hand's real-time runs, started first, mostly wait.
+(cd build/release && ctest -LE e2e --output-on-failure -j"$((jobs * 2))")
 
 stage "end-to-end tests beside the rest of the sanitizer build (clang)"
 # The end-to-end tests mostly wait for windows, each on its own X server, so they run
@@ -126,7 +126,7 @@ done
 background+=("${pids[@]}")
 # One screen size of the hand's glides is enough here.
 (cd build/sanitize && UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest -L unit -E tst_popupreach_1024x700 --output-on-failure -j"$((jobs + 1))")
+    ctest -L unit -E tst_popupreach_1024x700 --output-on-failure -j"$((jobs * 2))")
 failed=0
 for i in "${!targets[@]}"; do
     name=$(basename "${targets[$i]}")

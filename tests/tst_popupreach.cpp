@@ -25,6 +25,29 @@
 
 namespace {
 
+// The glides take a minute of real time. A run may take every count-th circle only,
+// starting at the number-th (REACH_SHARD=number/count), so that runs side by side share
+// them; without it, or with anything else in it, a run takes them all.
+struct Shard
+{
+    int number = 1;
+    int count = 1;
+};
+
+Shard ShardOfRun()
+{
+    const QList<QByteArray> parts = qgetenv("REACH_SHARD").split('/');
+    if (parts.size() != 2)
+        return {};
+    bool numberOk = false;
+    bool countOk = false;
+    const int number = parts[0].toInt(&numberOk);
+    const int count = parts[1].toInt(&countOk);
+    if (!numberOk || !countOk || count < 1 || number < 1 || number > count)
+        return {};
+    return {number, count};
+}
+
 // The simulated pointer, telling the circles and popups what Qt tells them when a real
 // pointer moves: enter, moves over a circle, leave.
 class Hand
@@ -173,7 +196,11 @@ private slots:
         QTest::addColumn<QString>("way");
         QTest::addColumn<qreal>("speed");
 
+        const Shard shard = ShardOfRun();
+        int index = 0;
         for (const CircleSpec &c : kCircles) {
+            if (index++ % shard.count != shard.number - 1)
+                continue;
             for (qreal speed : {400.0, 800.0, 1600.0})
                 QTest::addRow("%s, straight to the popup, %d px/s", c.name, int(speed))
                     << c.name << "to the popup" << speed;
