@@ -248,8 +248,10 @@ void TPopupForm::TakeKeyboard(bool evenFromElsewhere)
         edit->selectAll();
     // A hover moves the activation between the program's own windows only: while another
     // program has the keyboard, the input waits for the user to click into the window.
-    if (evenFromElsewhere || QApplication::activeWindow())
+    if (evenFromElsewhere || QApplication::activeWindow()) {
+        m_keyboardAsked = true;
         activateWindow();
+    }
 }
 
 // Escape that no control used does what Done does, as in a dialog.
@@ -284,14 +286,18 @@ void TPopupForm::showEvent(QShowEvent *e)
     TForm::showEvent(e);
 }
 
-// A popup that had the keyboard gives it back to the main window as it goes, as a dialog
-// does: some window managers would leave it with no window at all, and the next popup
-// then could not take it without a click.
-void TPopupForm::hideEvent(QHideEvent *e)
+// Hiding the window that has the keyboard, or has asked the window manager for it, gives
+// it back to the main window: a window manager may otherwise leave the program with no
+// window active, so that typing into the next popup goes nowhere (a click on Done asks and
+// hides at once). Qt takes the activation away before the hide event comes, so this is
+// decided before hiding.
+void TPopupForm::setVisible(bool visible)
 {
-    const bool hadKeyboard = isActiveWindow();
-    TForm::hideEvent(e);
-    if (!hadKeyboard || e->spontaneous())
+    const bool hadKeyboard = !visible && isVisible() && (isActiveWindow() || m_keyboardAsked);
+    if (!visible)
+        m_keyboardAsked = false;
+    TForm::setVisible(visible);
+    if (!hadKeyboard)
         return;
     QWidget *main = parentWidget() ? parentWidget()->window() : nullptr;
     if (main && main != this && main->isVisible() && !main->isMinimized())
@@ -314,6 +320,8 @@ void TPopupForm::changeEvent(QEvent *e)
 
 void TPopupForm::ActivationChanged(bool active)
 {
+    // Asked or not, the window manager has answered.
+    m_keyboardAsked = false;
     WMActivate(active);
     // The panel's activation handlers, taken over by this window, run after.
     TForm::ActivationChanged(active);

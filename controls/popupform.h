@@ -27,6 +27,8 @@ public:
     explicit TPopupForm(QWidget *owner);
     ~TPopupForm() override;
 
+    void setVisible(bool visible) override;
+
     QStatusBar *PopupStatus() const { return m_status; }
     QPushButton *PreviousButton() const { return m_previous; }
     QPushButton *NextButton() const { return m_next; }
@@ -77,7 +79,6 @@ protected:
     void closeEvent(QCloseEvent *e) override;
     void changeEvent(QEvent *e) override;
     void showEvent(QShowEvent *e) override;
-    void hideEvent(QHideEvent *e) override;
     void ActivationChanged(bool active) override;
     void FrameChanged() override;
 
@@ -127,6 +128,8 @@ private:
     QPushButton *m_done = nullptr;
     QPlainTextEdit *m_memo = nullptr;
     bool m_closeOnLeave = false;
+    // The window asked for the keyboard and the window manager has not answered yet.
+    bool m_keyboardAsked = false;
     QSize m_firstSize;
     bool m_firstSizeOuter = false;
     QPointer<TRadioPanel> m_panel;

@@ -464,6 +464,48 @@ private slots:
         QVERIFY(!b->PopupActive());
     }
 
+    // A popup that goes with the keyboard, or with the keyboard asked for and not yet
+    // given (a click on Done pins and closes at once), hands it to the main window;
+    // one that never had it leaves the activation alone.
+    void closingGivesTheKeyboardBack_data()
+    {
+        QTest::addColumn<int>("keyboard");
+        QTest::addColumn<bool>("mainActive");
+        QTest::newRow("popup active") << 0 << true;
+        QTest::newRow("keyboard asked, no answer yet") << 1 << true;
+        QTest::newRow("popup never active") << 2 << false;
+    }
+
+    void closingGivesTheKeyboardBack()
+    {
+        QFETCH(int, keyboard);
+        QFETCH(bool, mainActive);
+        TestBoard board;
+        board.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(board.form.get()));
+        TBoardHighlight *a = board.circle(QStringLiteral("&IRQ Level"));
+        Enter(a);
+        TPopupForm *popup = a->Popup();
+        QVERIFY(popup->isVisible());
+        QTRY_VERIFY(popup->isActiveWindow());
+        // Another window of the program has the keyboard; the popup may ask for it.
+        QWidget other;
+        if (keyboard != 0) {
+            other.show();
+            other.activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), &other);
+            if (keyboard == 1)
+                popup->TakeKeyboard(true);
+        }
+        popup->Close();
+        if (mainActive) {
+            QTRY_COMPARE(QApplication::activeWindow(), board.form.get());
+        } else {
+            QTest::qWait(50);
+            QVERIFY(QApplication::activeWindow() != board.form.get());
+        }
+    }
+
     void activateHandler_data()
     {
         QTest::addColumn<bool>("active");
