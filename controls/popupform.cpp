@@ -133,8 +133,18 @@ bool TPopupForm::NearAsked() const
 void TPopupForm::CheckPlacement()
 {
     static bool told = false;
-    if (!m_asked || NearAsked() || told)
+    if (!m_asked || told || !isVisible())
         return;
+    // The window system's own answer where it gives one: Qt's idea of the place is what
+    // it asked for under a window manager that does not say where it framed the window.
+    if (const std::optional<QPoint> client = ClientOriginOnScreen()) {
+        const QMargins m = FrameMargins();
+        const QPoint off = *client - (*m_asked + QPoint(m.left(), m.top()));
+        if (qAbs(off.x()) <= m.left() + m.right() && qAbs(off.y()) <= m.top() + m.bottom())
+            return;
+    } else if (NearAsked()) {
+        return;
+    }
     told = true;
     std::fprintf(stderr,
                  "%s: the window manager does not keep the popups where the program places "
@@ -284,6 +294,8 @@ void TPopupForm::showEvent(QShowEvent *e)
     // window maps.
     OfferNoMinimise();
     TForm::showEvent(e);
+    // Some window managers put a window where they like, and some without saying so.
+    QTimer::singleShot(PlacementCheckMs, this, &TPopupForm::CheckPlacement);
 }
 
 // Hiding the window that has the keyboard, or has asked the window manager for it, gives

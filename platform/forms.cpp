@@ -239,6 +239,34 @@ void TForm::OfferNoMinimise()
 #endif
 }
 
+std::optional<QPoint> TForm::ClientOriginOnScreen() const
+{
+#ifdef CARDSETUP_HAVE_XCB
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    if (!c || !testAttribute(Qt::WA_WState_Created))
+        return std::nullopt;
+    const auto window = xcb_window_t(winId());
+    xcb_get_geometry_reply_t *geometry =
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+    if (!geometry)
+        return std::nullopt;
+    const xcb_window_t root = geometry->root;
+    std::free(geometry);
+    xcb_translate_coordinates_reply_t *origin = xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, window, root, 0, 0), nullptr);
+    if (!origin)
+        return std::nullopt;
+    // The X server counts in device pixels.
+    const qreal ratio = devicePixelRatioF();
+    const QPoint point(qRound(origin->dst_x / ratio), qRound(origin->dst_y / ratio));
+    std::free(origin);
+    return point;
+#else
+    return std::nullopt;
+#endif
+}
+
 void TForm::Show()
 {
     show();

@@ -7,6 +7,8 @@
 #include <QSize>
 #include <QTimer>
 
+#include <optional>
+
 class QPushButton;
 class QShortcut;
 
@@ -57,6 +59,11 @@ public:
     // minimise or maximise: on X11 the window is then a torn-off toolbar before it is a
     // tool window. Takes effect when the window is next shown.
     void OfferNoMinimise();
+    // Where the window system has put the client area's top-left corner, asked of it
+    // rather than taken from what Qt was last told: a window manager that frames windows
+    // without reporting where (weston's for X11 programs) leaves Qt's own idea wrong. Empty
+    // where the window system cannot be asked.
+    std::optional<QPoint> ClientOriginOnScreen() const;
 
     // Makes the window visible and brings it to the front.
     void Show();
