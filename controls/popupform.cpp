@@ -107,7 +107,7 @@ void TPopupForm::FrameChanged()
 {
     // Put elsewhere than asked by the window system as it framed the window, farther
     // than its frame's size: asked once more, now that the window is on the screen.
-    const bool moved = m_asked && !NearAsked();
+    const bool moved = m_asked && !NearAsked(QPoint(Left(), Top()));
     if (moved)
         move(*m_asked);
     // Placed and sized before the window system had framed it: with the real frame the
@@ -123,10 +123,10 @@ void TPopupForm::FrameChanged()
         QTimer::singleShot(PlacementCheckMs, this, &TPopupForm::CheckPlacement);
 }
 
-bool TPopupForm::NearAsked() const
+bool TPopupForm::NearAsked(QPoint corner) const
 {
     const QMargins m = FrameMargins();
-    const QPoint off = QPoint(Left(), Top()) - *m_asked;
+    const QPoint off = corner - *m_asked;
     return qAbs(off.x()) <= m.left() + m.right() && qAbs(off.y()) <= m.top() + m.bottom();
 }
 
@@ -137,14 +137,10 @@ void TPopupForm::CheckPlacement()
         return;
     // The window system's own answer where it gives one: Qt's idea of the place is what
     // it asked for under a window manager that does not say where it framed the window.
-    if (const std::optional<QPoint> client = ClientOriginOnScreen()) {
-        const QMargins m = FrameMargins();
-        const QPoint off = *client - (*m_asked + QPoint(m.left(), m.top()));
-        if (qAbs(off.x()) <= m.left() + m.right() && qAbs(off.y()) <= m.top() + m.bottom())
-            return;
-    } else if (NearAsked()) {
+    const std::optional<QPoint> client = ClientOriginOnScreen();
+    const QMargins m = FrameMargins();
+    if (NearAsked(client ? *client - QPoint(m.left(), m.top()) : QPoint(Left(), Top())))
         return;
-    }
     told = true;
     std::fprintf(stderr,
                  "%s: the window manager does not keep the popups where the program places "

@@ -111,8 +111,9 @@ private:
     // Whether the window system kept the window where it was placed; tells once a run
     // when it did not.
     void CheckPlacement();
-    // The window lies where it was asked to, give or take its frame's size.
-    bool NearAsked() const;
+    // A window whose frame corner is here lies where it was asked to, give or take its
+    // frame's size.
+    bool NearAsked(QPoint corner) const;
     // The client area follows the window's size at once, also while the window is
     // hidden, so that controls placed now keep their anchored distances when it shows.
     void SetClientSize(int w, int h);

@@ -210,6 +210,13 @@ bool TForm::StaysOnTop() const
 
 #ifdef CARDSETUP_HAVE_XCB
 namespace {
+// The X server's connection, where the program runs on X11.
+xcb_connection_t *XConnection()
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
 xcb_atom_t Atom(xcb_connection_t *c, const char *name)
 {
     xcb_intern_atom_reply_t *reply =
@@ -224,8 +231,7 @@ xcb_atom_t Atom(xcb_connection_t *c, const char *name)
 void TForm::OfferNoMinimise()
 {
 #ifdef CARDSETUP_HAVE_XCB
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    xcb_connection_t *c = XConnection();
     if (!c)
         return;
     // Asked of the X server once a run.
@@ -242,8 +248,7 @@ void TForm::OfferNoMinimise()
 std::optional<QPoint> TForm::ClientOriginOnScreen() const
 {
 #ifdef CARDSETUP_HAVE_XCB
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    xcb_connection_t *c = XConnection();
     if (!c || !testAttribute(Qt::WA_WState_Created))
         return std::nullopt;
     const auto window = xcb_window_t(winId());
