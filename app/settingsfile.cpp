@@ -1,11 +1,12 @@
 #include <app/settingsfile.h>
+#include <card/filename.h>
+#include <card/savefile.h>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <cmath>
@@ -373,16 +374,12 @@ std::optional<TCardSettings> Read(const QString &path, QString *error)
 
 bool Write(const QString &path, const TCardSettings &s, QString *error)
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        const QByteArray data = Document(s);
-        if (file.write(data) == data.size() && file.commit())
-            return true;
-    }
+    QString reason;
+    if (card::SaveFile(path, Document(s), &reason))
+        return true;
     if (error)
-        *error =
-            QStringLiteral("Cannot save the settings to %1: %2.").arg(path, file.errorString());
-    file.cancelWriting();
+        *error = QStringLiteral("Cannot save the settings to %1: %2.")
+                     .arg(card::ShownFileName(path), reason);
     return false;
 }
 

@@ -45,7 +45,7 @@ std::optional<cardsettings::TCardSettings> Parse(const QByteArray &document, QSt
 // kMaxFileSize. On failure `error` names the file and the reason.
 std::optional<cardsettings::TCardSettings> Read(const QString &path, QString *error);
 
-// Writes the document through QSaveFile: on failure `error` names the file and the
+// Writes the document through card::SaveFile: on failure `error` names the file and the
 // reason, and a file that was there stays whole.
 bool Write(const QString &path, const cardsettings::TCardSettings &s, QString *error);
 

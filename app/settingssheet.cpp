@@ -1,5 +1,7 @@
 #include <app/circles.h>
 #include <app/settingssheet.h>
+#include <card/filename.h>
+#include <card/savefile.h>
 #include <controls/jumperpainter.h>
 #include <hostcheck/hostcheck.h>
 #include <platform/picture.h>
@@ -7,12 +9,10 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSysInfo>
 
 #include <algorithm>
@@ -494,19 +494,6 @@ bool RenderPdf(QByteArray *pdf, const TSheetContent &content, const QPageLayout 
     return RenderSettingsSheet(writer, content, error);
 }
 
-// Every byte or the reason why not: a short write is followed by one that says why.
-bool WriteAll(QFileDevice &file, const QByteArray &bytes)
-{
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return file.flush() && file.error() == QFileDevice::NoError;
-}
-
 } // namespace
 
 bool WriteSheetPdf(const QString &path, const TSheetContent &content, QString *error)
@@ -519,35 +506,13 @@ bool WriteSheetPdf(const QString &path, const TSheetContent &content, const QPag
 {
     const auto fail = [&](const QString &reason) {
         if (error)
-            *error = QStringLiteral("Cannot write %1: %2").arg(path, reason);
+            *error = QStringLiteral("Cannot write %1: %2").arg(card::ShownFileName(path), reason);
         return false;
     };
     QByteArray pdf;
     QString drawError;
     if (!RenderPdf(&pdf, content, layout, &drawError))
         return fail(drawError);
-    const QFileInfo target(path);
-    if (target.isDir())
-        return fail(QStringLiteral("it is a folder"));
-    if (target.exists() && !target.isFile()) {
-        // A device or a pipe cannot be replaced, only written to.
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || !WriteAll(file, pdf))
-            return fail(file.errorString());
-        return true;
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        // The system's own words for a file that cannot be replaced ("Read-only file
-        // system"), asked without changing a byte of it.
-        QFile probe(path);
-        if (target.exists() && !probe.open(QIODevice::WriteOnly | QIODevice::Append))
-            return fail(probe.errorString());
-        return fail(file.errorString());
-    }
-    if (!WriteAll(file, pdf))
-        return fail(file.errorString());
-    if (!file.commit())
-        return fail(file.errorString());
-    return true;
+    QString reason;
+    return card::SaveFile(path, pdf, &reason) || fail(reason);
 }

@@ -1,6 +1,7 @@
 // The settings sheet as a file: its text read back as a reader finds it, the jumpers drawn
 // as they must be set, and a write that fails leaving the old file whole.
 #include "messageboxwatch.h"
+#include "smallmount.h"
 #include "testsdir.h"
 #include <app/circles.h>
 #include <app/mainform.h>
@@ -77,47 +78,6 @@ TSheetContent Content(const TCardSettings &s)
     c.Limits = {QStringLiteral("/proc/ioports shows no addresses to this user.")};
     return c;
 }
-
-// A small file system of its own, mounted for the test and gone after it.
-class SmallMount
-{
-public:
-    explicit SmallMount(const QString &options)
-    {
-        if (!m_dir.isValid())
-            return;
-        m_mounted =
-            QProcess::execute(QStringLiteral("mount"),
-                              {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                               options, QStringLiteral("tmpfs"), m_dir.path()}) == 0;
-    }
-    ~SmallMount()
-    {
-        if (m_mounted)
-            QProcess::execute(QStringLiteral("umount"), {m_dir.path()});
-    }
-    Q_DISABLE_COPY_MOVE(SmallMount)
-    bool Mounted() const { return m_mounted; }
-    // Takes all but a few kilobytes, far less than a sheet needs.
-    void Fill()
-    {
-        const qint64 free = QStorageInfo(m_dir.path()).bytesAvailable();
-        QFile filler(m_dir.filePath(QStringLiteral("filler")));
-        if (filler.open(QIODevice::WriteOnly) && free > 8192)
-            filler.write(QByteArray(free - 8192, 'x'));
-    }
-    QString Path() const { return m_dir.path(); }
-    void Remount(const QString &options)
-    {
-        QProcess::execute(
-            QStringLiteral("mount"),
-            {QStringLiteral("-o"), QStringLiteral("remount,") + options, m_dir.path()});
-    }
-
-private:
-    QTemporaryDir m_dir;
-    bool m_mounted = false;
-};
 
 } // namespace
 
