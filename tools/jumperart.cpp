@@ -97,14 +97,14 @@ QRectF shuntRect(const Header &h, int jumper)
         const QPointF b = pinAt(h, 1, jumper);
         return QRectF(a.x() - 14, a.y() - 13, b.x() - a.x() + 28, 26);
     }
-    const QPointF a = pinAt(h, 0, 0);
-    const QPointF b = pinAt(h, 0, 1);
+    const QPointF a = pinAt(h, jumper, 0);
+    const QPointF b = pinAt(h, jumper, 1);
     return QRectF(a.x() - 13, a.y() - 14, 26, b.y() - a.y() + 28);
 }
 
 int jumperCount(const Header &h)
 {
-    return h.cols == 2 ? h.rows : 1;
+    return h.cols == 2 ? h.rows : h.cols;
 }
 
 void drawHeader(QPainter &p, const Header &h)

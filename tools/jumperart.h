@@ -17,7 +17,7 @@ struct Header
 {
     QPointF centre;
     int cols, rows;
-    unsigned shunts; // bit i: a shunt sits on jumper i (row i, or the single pair)
+    unsigned shunts; // bit i: a shunt sits on jumper i (row i of two columns, else column i)
     bool redShunts;
 };
 

@@ -33,6 +33,7 @@
 
 #include <app/circles.h>
 #include <tools/jumperart.h>
+#include <tools/jumperblocks.h>
 
 namespace {
 
@@ -206,48 +207,64 @@ void setupPainter(QPainter &p)
 
 // --- the jumper headers under the highlight circles --------------------------------
 
-struct HeaderRow
+// What the photograph adds to each block of the table: which jumpers carry a shunt (the
+// card as it was photographed, not anybody's settings) and where a block sits off the
+// centre of its circle.
+struct HeaderLook
 {
-    const char *circle; // the highlight circle the header lies under
-    int cols, rows;
-    unsigned shunts; // bit i: a shunt sits on jumper i (row i, or the single pair)
+    const char *circle;
+    unsigned shunts; // bit i: a shunt sits on jumper i
     bool redShunts;
     double xOverride; // 0: centre under the circle
 };
 
-// In the order of the highlight circles.
-const HeaderRow kHeaderRows[] = {
-    {"BaseHighlight", 2, 5, 0b01010, false, 0},      // address column
-    {"IRQHighlight", 2, 5, 0b00100, true, 199},      // IRQ 7..3
-    {"A485Highlight", 1, 2, 0b1, false, 0},          // port A 485
-    {"ComA422Highlight", 1, 2, 0b0, false, 0},       // port A 422
-    {"ComATermAHighlight", 2, 1, 0b1, false, 0},     // port A Term I
-    {"ComATermBHighlight", 1, 2, 0b0, false, 0},     // port A Term O
-    {"ComBTermAHighlight", 2, 1, 0b0, false, 0},     // port B Term I
-    {"ComBTermBHighlight", 2, 1, 0b1, true, 0},      // port B Term O
-    {"ComB422Highlight", 1, 2, 0b1, false, 0},       // port B 422
-    {"BoardHighlight1", 1, 2, 0b0, false, 0},        // port B 485
-    {"BoardHighlight2", 2, 6, 0b000000, false, 199}, // IRQ 9..15
+const HeaderLook kLooks[] = {
+    {"BaseHighlight", 0b01010, false, 0},      // address column
+    {"IRQHighlight", 0b00100, true, 199},      // IRQ 7..3
+    {"A485Highlight", 0b1, false, 0},          // port A 485
+    {"ComA422Highlight", 0b0, false, 0},       // port A 422
+    {"ComATermAHighlight", 0b1, false, 0},     // port A Term I
+    {"ComATermBHighlight", 0b0, false, 1053},  // port A Term O, clear of the board's edge
+    {"ComBTermAHighlight", 0b0, false, 0},     // port B Term I
+    {"ComBTermBHighlight", 0b1, true, 0},      // port B Term O
+    {"ComB422Highlight", 0b1, false, 0},       // port B 422
+    {"BoardHighlight1", 0b0, false, 0},        // port B 485
+    {"BoardHighlight2", 0b000000, false, 199}, // IRQ 9..15
 };
-static_assert(std::size(kHeaderRows) == std::size(kCircles), "one header under each circle");
+static_assert(std::size(kJumperBlocks) == std::size(kCircles), "one block under each circle");
+static_assert(std::size(kLooks) == std::size(kJumperBlocks), "one look for each block");
 
-// Each header centred under its circle's rectangle, mapped back to photo pixels.
+const HeaderLook &lookOf(const char *circle)
+{
+    const auto look =
+        std::find_if(std::begin(kLooks), std::end(kLooks),
+                     [circle](const HeaderLook &l) { return std::strcmp(l.circle, circle) == 0; });
+    if (look == std::end(kLooks))
+        qFatal("makephoto: no look for the block under %s", circle);
+    return *look;
+}
+
+// Each block's header centred under its circle's rectangle, mapped back to photo pixels,
+// in the order of the blocks' table.
 std::vector<Header> placeHeaders()
 {
     std::vector<Header> headers;
-    for (const HeaderRow &row : kHeaderRows) {
+    for (const JumperBlock &block : kJumperBlocks) {
         const auto circle =
-            std::find_if(std::begin(kCircles), std::end(kCircles), [&row](const CircleSpec &c) {
-                return std::strcmp(c.name, row.circle) == 0;
+            std::find_if(std::begin(kCircles), std::end(kCircles), [&block](const CircleSpec &c) {
+                return std::strcmp(c.name, block.circle) == 0;
             });
         if (circle == std::end(kCircles))
-            qFatal("makephoto: no circle named %s", row.circle);
+            qFatal("makephoto: no circle named %s", block.circle);
+        const HeaderLook &look = lookOf(block.circle);
         const QRect r = circle->bounds;
         QPointF c =
             QRectF(r.left() * kSx, r.top() * kSy, r.width() * kSx, r.height() * kSy).center();
-        if (row.xOverride > 0)
-            c.setX(row.xOverride);
-        headers.push_back({c, row.cols, row.rows, row.shunts, row.redShunts});
+        if (look.xOverride > 0)
+            c.setX(look.xOverride);
+        const bool sideBySide = block.pins == PinPair::SideBySide;
+        headers.push_back({c, sideBySide ? 2 : block.jumpers, sideBySide ? block.jumpers : 2,
+                           look.shunts, look.redShunts});
     }
     return headers;
 }
@@ -1247,6 +1264,17 @@ void silk(QPainter &p, QPointF c, const QString &s, double px, double angle = 0)
     p.restore();
 }
 
+// Silkscreen text that ends at `right`, centred on its height.
+void silkBeside(QPainter &p, QPointF right, const QString &s, double px)
+{
+    p.save();
+    p.setFont(silkFont(px));
+    p.setPen(kSilk);
+    p.drawText(QRectF(right.x() - 200, right.y() - px, 200, 2 * px),
+               Qt::AlignRight | Qt::AlignVCenter, s);
+    p.restore();
+}
+
 void silkRect(QPainter &p, QRectF r)
 {
     p.setPen(QPen(kSilk, 3));
@@ -1286,26 +1314,28 @@ void drawSilkscreen(QPainter &p, const Board &b)
         silk(p, e.centre + QPointF(-e.radius - 2, -e.radius + 4), QStringLiteral("+"), 18);
     }
 
+    // The name of each jumper beside it: left of a row whose pins stand side by side,
+    // above a pair that stands upright.
+    for (size_t i = 0; i < std::size(kJumperBlocks); ++i) {
+        const JumperBlock &block = kJumperBlocks[i];
+        const Header &h = kHeaders[i];
+        for (int k = 0; k < block.jumpers && block.labels[size_t(k)]; ++k) {
+            const QString name = QString::fromLatin1(block.labels[size_t(k)]);
+            if (block.pins == PinPair::SideBySide)
+                silkBeside(p, QPointF(headerBody(h).left() - 12, pinAt(h, 0, k).y()), name, 16);
+            else
+                silk(p, QPointF(pinAt(h, k, 0).x(), headerBody(h).top() - 20), name, 16);
+        }
+    }
+
     const Header &addr = kHeaders[0];
     silk(p, QPointF(addr.centre.x(), headerBody(addr).top() - 22), QStringLiteral("ADDR"), 19);
-    const char *addrRows[] = {"A9", "A8", "A7", "A6", "A5"};
-    for (int r = 0; r < 5; ++r)
-        silk(p, QPointF(headerBody(addr).left() - 24, pinAt(addr, 0, r).y()),
-             QString::fromLatin1(addrRows[r]), 16);
     silk(p, QPointF(headerBody(addr).right() + 20, headerBody(addr).bottom() - 8),
          QStringLiteral("J1"), 16, -90);
 
     const Header &irqLow = kHeaders[1];
     const Header &irqHigh = kHeaders[10];
     silk(p, QPointF(199, headerBody(irqHigh).top() - 22), QStringLiteral("IRQ"), 19);
-    const char *high[] = {"9", "10", "11", "12", "14", "15"};
-    for (int r = 0; r < 6; ++r)
-        silk(p, QPointF(headerBody(irqHigh).left() - 20, pinAt(irqHigh, 0, r).y()),
-             QString::fromLatin1(high[r]), 16);
-    const char *low[] = {"7", "6", "5", "4", "3"};
-    for (int r = 0; r < 5; ++r)
-        silk(p, QPointF(headerBody(irqLow).left() - 20, pinAt(irqLow, 0, r).y()),
-             QString::fromLatin1(low[r]), 16);
     silk(p, QPointF(headerBody(irqLow).right() + 20, headerBody(irqLow).bottom() - 8),
          QStringLiteral("J2"), 16, -90);
 
@@ -1321,8 +1351,7 @@ void drawSilkscreen(QPainter &p, const Board &b)
     const Header &aTi = kHeaders[4];
     silk(p, QPointF(aTi.centre.x(), headerBody(aTi).top() - 19), QStringLiteral("TERM I"), 17);
     const Header &aTo = kHeaders[5];
-    silk(p, QPointF(headerBody(aTo).left() - 18, aTo.centre.y()), QStringLiteral("TERM O"), 16,
-         -90);
+    silk(p, QPointF(aTo.centre.x(), headerBody(aTo).bottom() + 19), QStringLiteral("TERM O"), 17);
     const Header &bTi = kHeaders[6];
     silk(p, QPointF(bTi.centre.x(), headerBody(bTi).bottom() + 19), QStringLiteral("TERM I"), 17);
     const Header &bTo = kHeaders[7];
