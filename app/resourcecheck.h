@@ -1,7 +1,7 @@
 #pragma once
 
 #include <app/cardsettings.h>
-#include <hostcheck/legacytable.h>
+#include <hostcheck/hostcheck.h>
 
 #include <QDateTime>
 #include <QObject>

@@ -2,7 +2,6 @@
 #include <app/resourcecommand.h>
 #include <hostcheck/hostcheck.h>
 #include <hostcheck/hostreader.h>
-#include <hostcheck/legacytable.h>
 
 #include <QCoreApplication>
 #include <QFile>

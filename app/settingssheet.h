@@ -6,7 +6,7 @@
 
 #include <app/cardsettings.h>
 #include <app/resourcecheck.h>
-#include <hostcheck/legacytable.h>
+#include <hostcheck/hostcheck.h>
 
 #include <QDateTime>
 #include <QList>

@@ -5,7 +5,6 @@
 #include <hostcheck/hostcheck.h>
 #include <hostcheck/hostchecktesting.h>
 #include <hostcheck/hostreader.h>
-#include <hostcheck/legacytable.h>
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,6 @@
 // that was not read.
 
 #include <hostcheck/hostcheck.h>
-#include <hostcheck/legacytable.h>
 
 #include <QByteArray>
 

@@ -1,4 +1,5 @@
 #include <hostcheck/hostcheck.h>
+#include <hostcheck/legacytable.h>
 
 #include <algorithm>
 
@@ -270,9 +271,80 @@ void addGap(QStringList &gaps, const QString &reason)
         gaps << reason;
 }
 
+const char kHiddenAddresses[] = "/proc/ioports shows its addresses to root only";
+
+bool addressesHidden(const HostReport &report)
+{
+    return report.ioports.read && !report.ioRanges.isEmpty() && AddressesHidden(report.ioRanges);
+}
+
+enum class Resource { Io, Irq };
+
+// The rule of the check: a resource is free only when every source that could name a user
+// of it was read whole. These are the sources that were not, each with why; a source the
+// kernel does not have at all names nobody.
+QStringList unreadSources(const HostReport &report, Resource resource)
+{
+    QStringList gaps;
+    if (resource == Resource::Io) {
+        if (!report.ioports.read)
+            addGap(gaps, problemOf(report.ioports, "/proc/ioports"));
+        else if (report.ioRanges.isEmpty())
+            addGap(gaps, QStringLiteral("/proc/ioports lists no ranges"));
+        else if (addressesHidden(report))
+            // The problem of a root's reading that was asked for and failed.
+            addGap(gaps, report.ioports.problem.isEmpty()
+                             ? QLatin1String(kHiddenAddresses)
+                             : QStringLiteral("%1; %2").arg(QLatin1String(kHiddenAddresses),
+                                                            report.ioports.problem));
+    } else {
+        if (!report.interrupts.read)
+            addGap(gaps, problemOf(report.interrupts, "/proc/interrupts"));
+        else if (report.interruptLines.isEmpty())
+            addGap(gaps, QStringLiteral("/proc/interrupts lists no interrupts"));
+    }
+    if (!report.serial.read && !report.serial.absent)
+        addGap(gaps, problemOf(report.serial, "/sys/class/tty"));
+    if (!report.pnp.read && !report.pnp.absent)
+        addGap(gaps, problemOf(report.pnp, "/sys/bus/pnp/devices"));
+    if (resource == Resource::Irq && !report.pci.read && !report.pci.absent)
+        addGap(gaps, problemOf(report.pci, "/sys/bus/pci/devices"));
+    return gaps;
+}
+
+// "8086:7020", or the device's address when its ids could not be read.
+QString pciIds(const PciDevice &d)
+{
+    return d.vendor >= 0 && d.deviceId >= 0 ? QStringLiteral("%1:%2")
+                                                  .arg(d.vendor, 4, 16, QLatin1Char('0'))
+                                                  .arg(d.deviceId, 4, 16, QLatin1Char('0'))
+                                            : d.device;
+}
+
+// Whether the ISA IRQs reach the processors through an I/O APIC (true) or through the
+// PC/AT's pair of interrupt controllers (false); nothing when no source tells.
+std::optional<bool> apicMode(const HostReport &report)
+{
+    bool pic = false;
+    bool apic = report.ioApics > 0;
+    for (const InterruptLine &l : report.interruptLines) {
+        apic = apic || isIoApic(l.controller);
+        pic = pic || l.controller.startsWith(QLatin1String("XT-PIC"));
+    }
+    for (const KernelIrq &k : report.kernelIrqs) {
+        apic = apic || isIoApic(k.chip);
+        pic = pic || k.chip.startsWith(QLatin1String("XT-PIC"));
+    }
+    if (apic)
+        return true;
+    if (pic)
+        return false;
+    return std::nullopt;
+}
+
 // "no driver or firmware device uses it (read ...); a card without a driver cannot be
 // seen".
-QString freeBasis(const HostReport &report, const QStringList &sources)
+QString freeBasis(const HostReport &report, const QStringList &sources, Resource resource)
 {
     QStringList read = sources;
     QStringList missing;
@@ -284,6 +356,10 @@ QString freeBasis(const HostReport &report, const QStringList &sources)
         missing << QStringLiteral("/sys/bus/pnp");
     else
         read << QStringLiteral("/sys/bus/pnp");
+    if (resource == Resource::Irq && report.pci.absent)
+        missing << QStringLiteral("/sys/bus/pci");
+    else if (resource == Resource::Irq)
+        read << QStringLiteral("/sys/bus/pci");
     QString basis = QStringLiteral("no driver%1 uses it (read %2")
                         .arg(report.pnp.absent ? QString() : QStringLiteral(" or firmware device"),
                              read.join(QStringLiteral(", ")));
@@ -608,16 +684,9 @@ QString RangeText(quint32 first, quint32 last)
 Verdict CheckIoWindow(const HostReport &report, quint32 first, quint32 last)
 {
     Verdict v;
-    QStringList gaps;
-    const bool listed = !report.ioRanges.isEmpty() && !AddressesHidden(report.ioRanges);
-    if (!report.ioports.read)
-        addGap(gaps, problemOf(report.ioports, "/proc/ioports"));
-    else if (report.ioRanges.isEmpty())
-        addGap(gaps, QStringLiteral("/proc/ioports lists no ranges"));
-    else if (!listed)
-        addGap(gaps, QStringLiteral("/proc/ioports shows its addresses to root only"));
-    if (!report.serial.read && !report.serial.absent)
-        addGap(gaps, problemOf(report.serial, "/sys/class/tty"));
+    QStringList gaps = unreadSources(report, Resource::Io);
+    const bool listed =
+        report.ioports.read && !report.ioRanges.isEmpty() && !AddressesHidden(report.ioRanges);
     for (const SerialPort &p : report.serialPorts) {
         const bool portKnown = p.portProblem.isEmpty();
         const bool inWindow =
@@ -650,8 +719,6 @@ Verdict CheckIoWindow(const HostReport &report, quint32 first, quint32 last)
         }
     }
 
-    if (!report.pnp.read && !report.pnp.absent)
-        addGap(gaps, problemOf(report.pnp, "/sys/bus/pnp/devices"));
     for (const PnpDevice &d : report.pnpDevices) {
         if (!d.problem.isEmpty()) {
             addGap(gaps, d.problem);
@@ -679,21 +746,15 @@ Verdict CheckIoWindow(const HostReport &report, quint32 first, quint32 last)
                 addPnpUser(v, d, true);
         }
     }
-    finish(v, gaps, freeBasis(report, {QStringLiteral("/proc/ioports")}), {});
+    finish(v, gaps, freeBasis(report, {QStringLiteral("/proc/ioports")}, Resource::Io), {});
     return v;
 }
 
 Verdict CheckIrq(const HostReport &report, int irq)
 {
     Verdict v;
-    QStringList gaps;
+    QStringList gaps = unreadSources(report, Resource::Irq);
     QStringList uncertain;
-    if (!report.interrupts.read)
-        addGap(gaps, problemOf(report.interrupts, "/proc/interrupts"));
-    else if (report.interruptLines.isEmpty())
-        addGap(gaps, QStringLiteral("/proc/interrupts lists no interrupts"));
-    if (!report.serial.read && !report.serial.absent)
-        addGap(gaps, problemOf(report.serial, "/sys/class/tty"));
     auto add = [&](const IsaLine &line, const QString &name) {
         if (line.certain) {
             addUser(v.users, name);
@@ -747,8 +808,6 @@ Verdict CheckIrq(const HostReport &report, int irq)
             addHandlers(isaLine(report, k.number, k.chip, k.hwirq), k.actions);
     }
 
-    if (!report.pnp.read && !report.pnp.absent)
-        addGap(gaps, problemOf(report.pnp, "/sys/bus/pnp/devices"));
     for (const PnpDevice &d : report.pnpDevices) {
         if (!d.problem.isEmpty()) {
             addGap(gaps, d.problem);
@@ -783,11 +842,233 @@ Verdict CheckIrq(const HostReport &report, int irq)
         }
     }
 
+    // PCI devices: in PIC mode the firmware routes each one's interrupt to an ISA IRQ,
+    // which a card then cannot share (the line is level-triggered). Under an I/O APIC a
+    // driver's handler is listed above, and the number of a device without a driver is
+    // the firmware's routing for PIC mode or a global interrupt number, no ISA IRQ.
+    const std::optional<bool> apic = apicMode(report);
+    for (const PciDevice &d : report.pciDevices) {
+        if (apic == true)
+            break;
+        if (!d.problem.isEmpty()) {
+            addGap(gaps, d.problem);
+            continue;
+        }
+        if (d.irq != irq || irq <= 0 || irq > 15)
+            continue;
+        if (!apic)
+            addGap(gaps, QStringLiteral("whether IRQ %1 of %2 is an ISA IRQ is not known: "
+                                        "no source names the interrupt controllers")
+                             .arg(d.irq)
+                             .arg(PciDeviceName(d)));
+        else if (d.driver.isEmpty())
+            addUser(v.firmware, PciDeviceName(d));
+        else if (!hasHandlers(report, d.irq))
+            addUser(v.users, QStringLiteral("%1 (PCI device %2)").arg(d.driver, pciIds(d)));
+    }
+
     QStringList sources{QStringLiteral("/proc/interrupts")};
     if (!report.kernelIrqs.isEmpty())
         sources << QStringLiteral("/sys/kernel/irq");
-    finish(v, gaps, freeBasis(report, sources), uncertain);
+    finish(v, gaps, freeBasis(report, sources, Resource::Irq), uncertain);
     return v;
+}
+
+std::optional<int> ParsePciIrq(QByteArrayView input)
+{
+    const QByteArrayView s = trimmed(input);
+    if (s.isEmpty() || s.size() > 10 || !isDecimal(s))
+        return std::nullopt;
+    const quint64 n = s.toULongLong();
+    if (n > 0x7FFFFFFF)
+        return std::nullopt;
+    return int(n);
+}
+
+QString PciDeviceName(const PciDevice &d)
+{
+    struct ClassName
+    {
+        int code; // base class, or base class and subclass
+        const char *name;
+    };
+    // Subclasses before their base class.
+    static const ClassName kClasses[] = {
+        {0x0101, "IDE controller"},
+        {0x0106, "SATA controller"},
+        {0x0200, "Ethernet controller"},
+        {0x0300, "VGA display controller"},
+        {0x0401, "audio device"},
+        {0x0403, "audio device"},
+        {0x0600, "host bridge"},
+        {0x0601, "ISA bridge"},
+        {0x0604, "PCI bridge"},
+        {0x0700, "serial controller"},
+        {0x0701, "parallel port"},
+        {0x0c03, "USB controller"},
+        {0x0c05, "SMBus controller"},
+        {0x01, "storage controller"},
+        {0x02, "network controller"},
+        {0x03, "display controller"},
+        {0x04, "multimedia controller"},
+        {0x05, "memory controller"},
+        {0x06, "bridge"},
+        {0x07, "communication controller"},
+        {0x08, "system peripheral"},
+        {0x09, "input device controller"},
+        {0x0c, "serial bus controller"},
+        {0x0d, "wireless controller"},
+    };
+    QString what;
+    if (d.deviceClass >= 0) {
+        const int base = int(d.deviceClass >> 16) & 0xFF;
+        const int sub = int(d.deviceClass >> 8) & 0xFFFF;
+        for (const ClassName &c : kClasses)
+            if (c.code == sub || c.code == base) {
+                what = QLatin1String(c.name);
+                break;
+            }
+        if (what.isEmpty())
+            what = QStringLiteral("class %1").arg(d.deviceClass, 6, 16, QLatin1Char('0'));
+    } else {
+        what = QStringLiteral("class not read");
+    }
+    return QStringLiteral("PCI device %1 (%2)").arg(pciIds(d), what);
+}
+
+IoPortsText ParseRootIoPorts(QByteArrayView text)
+{
+    IoPortsText result;
+    qsizetype unreadable = 0;
+    const QList<IoRange> ranges = ParseIoPorts(text, &unreadable);
+    if (trimmed(text).isEmpty())
+        result.problem = QStringLiteral("the reader printed nothing");
+    else if (unreadable > 0)
+        result.problem = QStringLiteral("line %1 of what the reader printed does not read as an "
+                                        "I/O range")
+                             .arg(unreadable);
+    else if (AddressesHidden(ranges))
+        result.problem = QStringLiteral("the reader saw the addresses hidden too");
+    else
+        result.ranges = ranges;
+    return result;
+}
+
+CheckLine IoWindowLine(const HostReport &report, quint32 base)
+{
+    const quint32 last = base + kCardWindowSize - 1;
+    const Verdict v = CheckIoWindow(report, base, last);
+    CheckLine line{QStringLiteral("I/O %1: %2").arg(RangeText(base, last), v.Text()),
+                   IoNote(base, last), v.state, v.basis};
+    line.needsRoot = v.state == Verdict::Unknown && addressesHidden(report);
+    return line;
+}
+
+CheckLine IrqLine(const HostReport &report, int irq)
+{
+    const Verdict v = CheckIrq(report, irq);
+    return {QStringLiteral("IRQ %1: %2").arg(irq).arg(v.Text()), IrqNote(irq), v.state, v.basis};
+}
+
+namespace {
+
+QString sentence(const QString &s)
+{
+    return s.endsWith(QLatin1Char('.')) ? s : s + QLatin1Char('.');
+}
+
+bool listedKernelIrq(const HostReport &report, int number)
+{
+    return number < 16 ||
+           std::any_of(report.interruptLines.cbegin(), report.interruptLines.cend(),
+                       [&](const InterruptLine &l) { return l.number == number; }) ||
+           std::any_of(
+               report.kernelIrqs.cbegin(), report.kernelIrqs.cend(),
+               [&](const KernelIrq &k) { return k.number == number && k.problem.isEmpty(); });
+}
+
+} // namespace
+
+QStringList CheckLimits(const HostReport &report)
+{
+    QStringList limits;
+    auto add = [&](const QString &s) {
+        const QString line = sentence(s);
+        if (!s.isEmpty() && !limits.contains(line))
+            limits << line;
+    };
+    for (const Resource resource : {Resource::Io, Resource::Irq})
+        for (const QString &gap : unreadSources(report, resource))
+            add(gap.startsWith(QLatin1String(kHiddenAddresses))
+                    ? gap + QStringLiteral(": of the drivers' I/O ranges only the serial ports' "
+                                           "and the firmware devices' were seen")
+                    : gap);
+    if (report.serial.absent)
+        add(QStringLiteral("This kernel shows no serial ports (/sys/class/tty)"));
+    for (const SerialPort &p : report.serialPorts) {
+        for (const QString *problem : {&p.portProblem, &p.irqProblem, &p.typeProblem})
+            add(*problem);
+        if (p.irqProblem.isEmpty() && p.type != 0 && !listedKernelIrq(report, p.irq))
+            add(QStringLiteral("The ISA IRQ of %1 (kernel IRQ %2) could not be read")
+                    .arg(p.tty)
+                    .arg(p.irq));
+    }
+    if (report.pnp.absent)
+        add(QStringLiteral("This kernel lists no devices that the firmware describes "
+                           "(/sys/bus/pnp)"));
+    for (const PnpDevice &d : report.pnpDevices) {
+        add(d.problem);
+        for (int number : d.irqs)
+            if (d.problem.isEmpty() && d.active && !listedKernelIrq(report, number))
+                add(QStringLiteral("The ISA IRQ of firmware device %1 (kernel IRQ %2) could not "
+                                   "be read")
+                        .arg(d.device)
+                        .arg(number));
+    }
+    for (const KernelIrq &k : report.kernelIrqs)
+        add(k.problem);
+    if (apicMode(report) != true)
+        for (const PciDevice &d : report.pciDevices)
+            add(d.problem);
+    if (report.ioApics > 1)
+        add(QStringLiteral("This computer has %1 I/O APICs: an interrupt on a pin of one that "
+                           "does not carry the ISA IRQs can only be reported as possibly in use")
+                .arg(report.ioApics));
+    else if (report.ioApics < 0 && !report.iomem.problem.isEmpty())
+        add(QStringLiteral("How many I/O APICs this computer has could not be read (%1)")
+                .arg(report.iomem.problem));
+    add(QStringLiteral("A card or device that no driver holds and the firmware does not "
+                       "describe cannot be seen"));
+    return limits;
+}
+
+QList<SourceState> Sources(const HostReport &report)
+{
+    auto state = [](const char *source, const SourceStatus &s, bool needed = true) {
+        SourceState st;
+        st.source = QLatin1String(source);
+        if (s.read)
+            st.state = SourceState::Read;
+        else if (s.absent)
+            st.state = SourceState::Absent;
+        else if (!needed && s.problem.isEmpty())
+            st.state = SourceState::NotNeeded;
+        else {
+            st.state = SourceState::Unread;
+            st.problem = problemOf(s, source);
+        }
+        return st;
+    };
+    QList<SourceState> list{state("/proc/ioports", report.ioports)};
+    if (list.constFirst().state == SourceState::Read && addressesHidden(report)) {
+        list.first().state = SourceState::Unread;
+        list.first().problem = unreadSources(report, Resource::Io).constFirst();
+    }
+    list << state("/proc/interrupts", report.interrupts) << state("/sys/class/tty", report.serial)
+         << state("/sys/bus/pnp/devices", report.pnp) << state("/sys/bus/pci/devices", report.pci)
+         << state("/sys/kernel/irq", report.kernelIrq, false)
+         << state("/proc/iomem", report.iomem, false);
+    return list;
 }
 
 } // namespace hostcheck

@@ -111,6 +111,25 @@ std::optional<PnpResources> ParsePnpResources(QByteArrayView text);
 // The plain name of a PNP id: "serial port" for PNP0501; empty for an id not in the table.
 QString PnpDeviceName(const QString &id);
 
+// A PCI device of /sys/bus/pci/devices/D: its ids, its class, the kernel IRQ number the
+// kernel keeps for it and the driver bound to it.
+struct PciDevice
+{
+    QString device;  // "0000:00:1f.2"
+    int vendor = -1; // -1: could not be read
+    int deviceId = -1;
+    qint64 deviceClass = -1; // 0xBBSSPP: base class, subclass, programming interface
+    int irq = -1;            // 0: none
+    QString driver;          // empty when no driver is bound
+    QString problem;         // the IRQ could not be read: nothing else of it counts
+};
+
+// The irq attribute of a PCI device: a decimal number up to 0x7FFFFFFF, nothing otherwise.
+std::optional<int> ParsePciIrq(QByteArrayView text);
+
+// "PCI device 8086:7020 (USB controller)", the way a user of an IRQ is named.
+QString PciDeviceName(const PciDevice &d);
+
 // How many "IOAPIC N" ranges /proc/iomem names (without root too: only the addresses are
 // hidden).
 int CountIoApics(QByteArrayView iomem);
@@ -138,8 +157,11 @@ struct HostReport
     QList<KernelIrq> kernelIrqs;
     SourceStatus pnp;
     QList<PnpDevice> pnpDevices;
-    // Read only when an I/O APIC pin below 16 has a kernel IRQ of 16 or more: with two
-    // I/O APICs it may be a pin of the second. -1: not known.
+    SourceStatus pci;
+    QList<PciDevice> pciDevices;
+    // Read only when an I/O APIC pin below 16 has a kernel IRQ of 16 or more (with two
+    // I/O APICs it may be a pin of the second), or when a PCI device's IRQ must be told
+    // an ISA IRQ or not and /proc/interrupts names no interrupt controller. -1: not known.
     SourceStatus iomem;
     int ioApics = -1;
 };
@@ -168,5 +190,45 @@ Verdict CheckIrq(const HostReport &report, int irq);
 
 // "2E0-2FF": the way the program writes an I/O range.
 QString RangeText(quint32 first, quint32 last);
+
+// What a reader with root's rights printed as /proc/ioports: its ranges, or why the text
+// is not the kernel's list with its addresses shown.
+struct IoPortsText
+{
+    QList<IoRange> ranges;
+    QString problem; // empty when the ranges count
+};
+IoPortsText ParseRootIoPorts(QByteArrayView text);
+
+// One resource's line as the program prints it ("I/O 2E0-2FF: free", "IRQ 5: in use by
+// lp") with its note from the classic PC/AT assignments.
+struct CheckLine
+{
+    QString verdict;
+    QString note;
+    int state = 0; // a Verdict::State
+    // What "free" rests on, or why "possibly"; empty for the other verdicts.
+    QString basis;
+    // The I/O window is unknown only because /proc/ioports hides its addresses from a
+    // user who is not root.
+    bool needsRoot = false;
+};
+CheckLine IoWindowLine(const HostReport &report, quint32 base);
+CheckLine IrqLine(const HostReport &report, int irq);
+
+// What the check could not see on this computer, one sentence each, for a sheet that
+// must not claim more than was read.
+QStringList CheckLimits(const HostReport &report);
+
+// Every source the check reads, as it was found: read, not read (with why), not on this
+// kernel, or not needed this time.
+struct SourceState
+{
+    enum State { Read, Unread, Absent, NotNeeded };
+    QString source; // "/proc/ioports"
+    State state = NotNeeded;
+    QString problem; // for Unread
+};
+QList<SourceState> Sources(const HostReport &report);
 
 } // namespace hostcheck

@@ -214,6 +214,46 @@ void readPnpDevices(const QString &base, HostReport &report)
     }
 }
 
+// One id attribute of a PCI device ("0x8086"); -1 when it does not read.
+qint64 pciNumber(const QString &path, quint64 max)
+{
+    QString problem;
+    const QByteArray data = attribute(path, kAttributeLimit, problem);
+    const std::optional<quint64> n = problem.isEmpty() ? ParseSysfsNumber(data) : std::nullopt;
+    return n && *n <= max ? qint64(*n) : -1;
+}
+
+void readPciDevices(const QString &base, HostReport &report)
+{
+    const QString pciDir = base + QStringLiteral("/sys/bus/pci/devices");
+    const std::optional<QStringList> entries = listFolder(pciDir, report.pci);
+    if (!entries)
+        return;
+    for (const QString &device : *entries) {
+        const QString at = pciDir + QLatin1Char('/') + device + QLatin1Char('/');
+        PciDevice d;
+        d.device = device;
+        d.vendor = int(pciNumber(at + QStringLiteral("vendor"), 0xFFFF));
+        d.deviceId = int(pciNumber(at + QStringLiteral("device"), 0xFFFF));
+        d.deviceClass = pciNumber(at + QStringLiteral("class"), 0xFFFFFF);
+        const QByteArray irq = attribute(at + QStringLiteral("irq"), kAttributeLimit, d.problem);
+        if (d.problem.isEmpty()) {
+            if (const std::optional<int> n = ParsePciIrq(irq))
+                d.irq = *n;
+            else
+                d.problem = QStringLiteral("%1irq does not hold an IRQ number").arg(at);
+        }
+        char target[4096];
+        const QByteArray link = QFile::encodeName(at + QStringLiteral("driver"));
+        const ssize_t n = ::readlink(link.constData(), target, sizeof target - 1);
+        if (n > 0) {
+            const QByteArray path(target, n);
+            d.driver = QFile::decodeName(path.mid(path.lastIndexOf('/') + 1));
+        }
+        report.pciDevices << d;
+    }
+}
+
 // The kernel IRQs that serial ports and firmware devices name and /proc/interrupts does
 // not list: a closed port has no line there.
 void readKernelIrqs(const QString &base, HostReport &report)
@@ -279,6 +319,18 @@ void readIoApics(const QString &base, HostReport &report)
     for (const KernelIrq &k : report.kernelIrqs)
         needed = needed || (k.number >= 16 && k.hwirq >= 0 && k.hwirq < 16 &&
                             k.chip.contains(QLatin1String("IO-APIC")));
+    // A PCI device's IRQ is an ISA IRQ only without an I/O APIC; here no interrupt says.
+    const auto controller = [](const QString &chip) {
+        return chip.contains(QLatin1String("IO-APIC")) || chip.startsWith(QLatin1String("XT-PIC"));
+    };
+    const bool named =
+        std::any_of(report.interruptLines.cbegin(), report.interruptLines.cend(),
+                    [&](const InterruptLine &l) { return controller(l.controller); }) ||
+        std::any_of(report.kernelIrqs.cbegin(), report.kernelIrqs.cend(),
+                    [&](const KernelIrq &k) { return controller(k.chip); });
+    needed = needed ||
+             (!named && std::any_of(report.pciDevices.cbegin(), report.pciDevices.cend(),
+                                    [](const PciDevice &d) { return d.irq > 0 && d.irq < 16; }));
     if (!needed)
         return;
     const FileText iomem = ReadSmallFile(base + QStringLiteral("/proc/iomem"), kProcLimit);
@@ -329,6 +381,7 @@ HostReport ReadHostReport(const QString &root)
 
     readSerialPorts(base, report);
     readPnpDevices(base, report);
+    readPciDevices(base, report);
     readKernelIrqs(base, report);
     readIoApics(base, report);
     return report;

@@ -24,7 +24,8 @@ enum class Links { Follow, Refuse };
 FileText ReadSmallFile(const QString &path, qsizetype limit, Links links = Links::Follow);
 
 // Reads /proc/ioports, /proc/interrupts, /sys/class/tty/ttyS*/{port,irq,type},
-// /sys/bus/pnp/devices/*/{id,resources,driver} and, where needed, /sys/kernel/irq/N/
+// /sys/bus/pnp/devices/*/{id,resources,driver}, /sys/bus/pci/devices/*/{vendor,device,
+// class,irq,driver} and, where needed, /sys/kernel/irq/N/
 // {chip_name,hwirq,actions} and /proc/iomem below root ("/" on a real system).
 HostReport ReadHostReport(const QString &root);
 

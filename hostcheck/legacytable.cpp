@@ -3,8 +3,6 @@
 
 #include <QStringList>
 
-#include <algorithm>
-
 namespace hostcheck {
 
 namespace {
@@ -92,107 +90,6 @@ QString IrqNote(int irq)
     if (irq >= 10 && irq != 13)
         note += QStringLiteral("; on the 16-bit connector only");
     return note;
-}
-
-} // namespace hostcheck
-
-namespace hostcheck {
-
-CheckLine IoWindowLine(const HostReport &report, quint32 base)
-{
-    const quint32 last = base + kCardWindowSize - 1;
-    const Verdict v = CheckIoWindow(report, base, last);
-    return {QStringLiteral("I/O %1: %2").arg(RangeText(base, last), v.Text()), IoNote(base, last),
-            v.state, v.basis};
-}
-
-CheckLine IrqLine(const HostReport &report, int irq)
-{
-    const Verdict v = CheckIrq(report, irq);
-    return {QStringLiteral("IRQ %1: %2").arg(irq).arg(v.Text()), IrqNote(irq), v.state, v.basis};
-}
-
-namespace {
-
-QString sentence(const QString &s)
-{
-    return s.endsWith(QLatin1Char('.')) ? s : s + QLatin1Char('.');
-}
-
-bool listedKernelIrq(const HostReport &report, int number)
-{
-    return number < 16 ||
-           std::any_of(report.interruptLines.cbegin(), report.interruptLines.cend(),
-                       [&](const InterruptLine &l) { return l.number == number; }) ||
-           std::any_of(
-               report.kernelIrqs.cbegin(), report.kernelIrqs.cend(),
-               [&](const KernelIrq &k) { return k.number == number && k.problem.isEmpty(); });
-}
-
-} // namespace
-
-QStringList CheckLimits(const HostReport &report)
-{
-    QStringList limits;
-    auto add = [&](const QString &s) {
-        const QString line = sentence(s);
-        if (!s.isEmpty() && !limits.contains(line))
-            limits << line;
-    };
-    auto problem = [](const SourceStatus &status, const char *source) {
-        return status.problem.isEmpty()
-                   ? QStringLiteral("%1 was not read").arg(QLatin1String(source))
-                   : status.problem;
-    };
-    if (!report.ioports.read)
-        add(problem(report.ioports, "/proc/ioports"));
-    else if (report.ioRanges.isEmpty())
-        add(QStringLiteral("/proc/ioports lists no ranges"));
-    else if (AddressesHidden(report.ioRanges))
-        add(QStringLiteral("/proc/ioports shows its addresses to root only: of the drivers' I/O "
-                           "ranges only the serial ports' and the firmware devices' were seen"));
-    if (!report.interrupts.read)
-        add(problem(report.interrupts, "/proc/interrupts"));
-    else if (report.interruptLines.isEmpty())
-        add(QStringLiteral("/proc/interrupts lists no interrupts"));
-    if (report.serial.absent)
-        add(QStringLiteral("This kernel shows no serial ports (/sys/class/tty)"));
-    else if (!report.serial.read)
-        add(problem(report.serial, "/sys/class/tty"));
-    for (const SerialPort &p : report.serialPorts) {
-        for (const QString *problem : {&p.portProblem, &p.irqProblem, &p.typeProblem})
-            add(*problem);
-        if (p.irqProblem.isEmpty() && p.type != 0 && !listedKernelIrq(report, p.irq))
-            add(QStringLiteral("The ISA IRQ of %1 (kernel IRQ %2) could not be read")
-                    .arg(p.tty)
-                    .arg(p.irq));
-    }
-    if (report.pnp.absent)
-        add(QStringLiteral("This kernel lists no devices that the firmware describes "
-                           "(/sys/bus/pnp)"));
-    else if (!report.pnp.read)
-        add(problem(report.pnp, "/sys/bus/pnp/devices"));
-    for (const PnpDevice &d : report.pnpDevices) {
-        add(d.problem);
-        for (int number : d.irqs)
-            if (d.problem.isEmpty() && d.active && !listedKernelIrq(report, number))
-                add(QStringLiteral("The ISA IRQ of firmware device %1 (kernel IRQ %2) could not "
-                                   "be read")
-                        .arg(d.device)
-                        .arg(number));
-    }
-    for (const KernelIrq &k : report.kernelIrqs)
-        add(k.problem);
-    if (report.ioApics > 1)
-        add(QStringLiteral("This computer has %1 I/O APICs: an interrupt on a pin of one that "
-                           "does not carry the ISA IRQs can only be reported as possibly in use")
-                .arg(report.ioApics));
-    else if (report.ioApics < 0 && !report.iomem.problem.isEmpty())
-        add(QStringLiteral("How many I/O APICs this computer has could not be read (%1)")
-                .arg(report.iomem.problem));
-    add(QStringLiteral("A card or device that no driver holds and the firmware does not "
-                       "describe cannot be seen"));
-    return limits;
 }
 
 } // namespace hostcheck

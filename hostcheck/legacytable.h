@@ -17,26 +17,3 @@ QString IoNote(quint32 first, quint32 last);
 QString IrqNote(int irq);
 
 } // namespace hostcheck
-
-namespace hostcheck {
-
-struct HostReport;
-
-// One resource's line as the program prints it ("I/O 2E0-2FF: free", "IRQ 5: in use by
-// lp") with its note from the classic assignments.
-struct CheckLine
-{
-    QString verdict;
-    QString note;
-    int state = 0; // a Verdict::State
-    // What "free" rests on, or why "possibly"; empty for the other verdicts.
-    QString basis;
-};
-CheckLine IoWindowLine(const HostReport &report, quint32 base);
-CheckLine IrqLine(const HostReport &report, int irq);
-
-// What the check could not see on this computer, one sentence each, for a sheet that
-// must not claim more than was read.
-QStringList CheckLimits(const HostReport &report);
-
-} // namespace hostcheck
