@@ -73,6 +73,7 @@ void TBoardHighlight::SetHighlightType(THighlightType v)
     if (v == m_highlightType || v > htCalibration)
         return;
     m_highlightType = v;
+    THighlightGroups::Forget(parentWidget());
     const RingLook &look = kRingLooks[v];
     m_ringColor = look.color;
     m_dimIntensity = look.dim;
@@ -111,6 +112,7 @@ void TBoardHighlight::SetTitle(const QString &v)
     if (v == m_title)
         return;
     m_title = v;
+    THighlightGroups::Forget(parentWidget());
     m_popupCaption = StripAmpersands(v);
     m_menuName = MakeMenuName(v);
 }
@@ -224,6 +226,9 @@ void TBoardHighlight::paintEvent(QPaintEvent *)
 
 bool TBoardHighlight::event(QEvent *e)
 {
+    if (e->type() == QEvent::ZOrderChange)
+        if (THighlightGroups *groups = THighlightGroups::Of(parentWidget()))
+            groups->Reordered(this);
     if (TMessage *m = MessageOf(e)) {
         if (m->Msg == CM_MOUSEENTER)
             CMMouseEnter(*m);

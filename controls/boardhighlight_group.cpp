@@ -6,7 +6,106 @@
 #include <platform/forms.h>
 #include <platform/messages.h>
 
+#include <QChildEvent>
 #include <QPointer>
+
+namespace {
+
+// The groups of each board image that has been asked about.
+QHash<const QWidget *, THighlightGroups *> &Boards()
+{
+    static QHash<const QWidget *, THighlightGroups *> boards;
+    return boards;
+}
+
+int finds = 0;
+
+} // namespace
+
+THighlightGroups::THighlightGroups(QWidget *board)
+    : m_board(board)
+{
+    board->installEventFilter(this);
+    connect(board, &QObject::destroyed, this, [board] { delete Boards().take(board); });
+}
+
+THighlightGroups *THighlightGroups::Of(const QWidget *board)
+{
+    if (!IsExactly<TBoardImage>(board))
+        return nullptr;
+    THighlightGroups *&groups = Boards()[board];
+    if (!groups)
+        groups = new THighlightGroups(const_cast<QWidget *>(board));
+    return groups;
+}
+
+void THighlightGroups::Forget(const QWidget *board)
+{
+    if (THighlightGroups *groups = Boards().value(board))
+        groups->m_found = false;
+}
+
+int THighlightGroups::Finds()
+{
+    return finds;
+}
+
+bool THighlightGroups::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == m_board &&
+        (e->type() == QEvent::ChildAdded || e->type() == QEvent::ChildRemoved))
+        m_found = false;
+    return QObject::eventFilter(watched, e);
+}
+
+void THighlightGroups::Find()
+{
+    ++finds;
+    m_groups.clear();
+    m_groupOf.clear();
+    for (QObject *o : m_board->children()) {
+        auto *h = AsExactly<TBoardHighlight>(o);
+        if (!h)
+            continue;
+        qsizetype g = 0;
+        while (g < m_groups.size() && !THighlightGroup(m_groups[g].first()).Contains(h))
+            ++g;
+        if (g == m_groups.size())
+            m_groups.append(QList<TBoardHighlight *>());
+        m_groups[g].append(h);
+        m_groupOf.insert(h, g);
+    }
+    m_found = true;
+}
+
+const QList<TBoardHighlight *> &THighlightGroups::Members(const TBoardHighlight *h)
+{
+    static const QList<TBoardHighlight *> none;
+    if (!m_found)
+        Find();
+    const auto it = m_groupOf.constFind(h);
+    return it == m_groupOf.constEnd() ? none : m_groups[*it];
+}
+
+void THighlightGroups::Reordered(TBoardHighlight *h)
+{
+    const auto it = m_groupOf.constFind(h);
+    if (!m_found || it == m_groupOf.constEnd())
+        return;
+    QList<TBoardHighlight *> &group = m_groups[*it];
+    const QObjectList &children = m_board->children();
+    // Brought to the front or sent to the back: the same move within the group; any other
+    // move finds the groups again.
+    if (!children.isEmpty() && children.last() == h) {
+        group.removeOne(h);
+        group.append(h);
+    } else if (!children.isEmpty() && children.first() == h) {
+        group.removeOne(h);
+        group.prepend(h);
+    } else {
+        m_found = false;
+    }
+}
 
 THighlightGroup::THighlightGroup(TBoardHighlight *member)
     : m_member(member)
@@ -20,14 +119,9 @@ bool THighlightGroup::Contains(const TBoardHighlight *h) const
 
 QList<TBoardHighlight *> THighlightGroup::Members() const
 {
-    QList<TBoardHighlight *> out;
-    const QWidget *p = m_member->parentWidget();
-    if (!IsExactly<TBoardImage>(p))
-        return out;
-    for (QObject *o : p->children())
-        if (auto *h = AsExactly<TBoardHighlight>(o); h && Contains(h))
-            out.append(h);
-    return out;
+    if (THighlightGroups *groups = THighlightGroups::Of(m_member->parentWidget()))
+        return groups->Members(m_member);
+    return {};
 }
 
 // A member's handlers may run the host's code, which may destroy another member.
@@ -66,20 +160,11 @@ void THighlightGroup::MenuItemClick(QObject *Sender) const
 
 void THighlightGroup::SetPopupActive(bool Value) const
 {
-    QWidget *p = m_member->parentWidget();
-    if (!IsExactly<TBoardImage>(p))
-        return;
-    int n = p->children().size();
-    int i = 0;
-    while (i < n && i < p->children().size()) {
-        auto *h = AsExactly<TBoardHighlight>(p->children().at(i));
-        if (h && h != m_member && Contains(h)) {
+    // The order as it stands before the first of them comes to the front.
+    ForEachMember([this, Value](TBoardHighlight *h) {
+        if (h != m_member)
             h->SetPopupActive(Value, false);
-            --n;
-        } else {
-            ++i;
-        }
-    }
+    });
 }
 
 bool THighlightGroup::HasSharedPopup() const

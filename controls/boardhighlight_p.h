@@ -2,18 +2,52 @@
 
 // A private part of the highlight: only its own sources include this header.
 
+#include <QHash>
 #include <QList>
+#include <QObject>
 
-class QObject;
 class QWidget;
 class TBoardHighlight;
 class TRadioPanel;
 
+// The linked circles of one board image, found once: each group holds the highlights of
+// exactly the highlight class with one title and type, in the board's child order. A
+// title, a type or the board's children changing makes them be found again at the next
+// question; a circle brought to the front or sent to the back moves in its group as it
+// moves among the board's children.
+class THighlightGroups final : public QObject
+{
+public:
+    // The groups of a board image; null for a parent that is not exactly a board image.
+    static THighlightGroups *Of(const QWidget *board);
+    // The circles already asked about on a board drop what was found.
+    static void Forget(const QWidget *board);
+    // The group of a circle of this board, itself included.
+    const QList<TBoardHighlight *> &Members(const TBoardHighlight *h);
+    // The circle moved among the board's children.
+    void Reordered(TBoardHighlight *h);
+    // How often the groups of any board have been found, for the tests.
+    static int Finds();
+
+    Q_DISABLE_COPY_MOVE(THighlightGroups)
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    explicit THighlightGroups(QWidget *board);
+    void Find();
+
+    QWidget *m_board;
+    bool m_found = false;
+    QList<QList<TBoardHighlight *>> m_groups;
+    QHash<const TBoardHighlight *, qsizetype> m_groupOf;
+};
+
 // The circles that stand for one jumper block: the highlights on the same board image
 // with the same title and type, in child order, the one it is made for included. They
 // light up together, pin together and share one popup, which the first of them to open
-// it owns. Each walk looks at the board's children afresh, since bringing a circle to
-// the front reorders them.
+// it owns. The group comes from the board's THighlightGroups.
 class THighlightGroup final
 {
 public:
@@ -32,9 +66,8 @@ public:
     // Passes a click on the checked menu item to the member that owns the shared popup,
     // which closes it.
     void MenuItemClick(QObject *Sender) const;
-    // Sets PopupActive on the other members. Bringing a member to the front moves it to
-    // the end of the child list, so the walk stays at its index and ends one earlier:
-    // each member is visited once.
+    // Sets PopupActive on the other members in child order, each once, although each
+    // comes to the front as it is set.
     void SetPopupActive(bool Value) const;
 
     // A window with the popup caption and type of the group exists, hidden or not: a

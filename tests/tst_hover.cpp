@@ -242,6 +242,40 @@ private slots:
         QVERIFY(!ItemOf(board, QStringLiteral("&IRQ Level"))->isChecked());
     }
 
+    // The group is found once and kept: hovering and closing find nothing again; a new
+    // title finds it again, and a circle brought to the front keeps its group in the
+    // board's child order.
+    void groupFoundOnceAndKeptInChildOrder()
+    {
+        TestBoard board;
+        TRadioPanel *panel = board.panel(QStringLiteral("IRQPanel"), QRect(40, 40, 200, 150));
+        TBoardHighlight *a = board.circle(QStringLiteral("&IRQ Level"), htSettings, panel);
+        TBoardHighlight *other = board.circle(QStringLiteral("&Base Address"));
+        TBoardHighlight *b = board.circle(QStringLiteral("&IRQ Level"), htSettings, panel);
+        board.prepare();
+        QCOMPARE(THighlightGroup(a).Members(), (QList<TBoardHighlight *>{a, b}));
+        const int finds = THighlightGroups::Finds();
+        for (int i = 0; i < 3; ++i) {
+            Enter(a);
+            Leave(a, Outside());
+            Enter(b);
+            Leave(b, Outside());
+        }
+        QCOMPARE(THighlightGroups::Finds(), finds);
+
+        a->raise();
+        QCOMPARE(THighlightGroup(b).Members(), (QList<TBoardHighlight *>{b, a}));
+        a->lower();
+        QCOMPARE(THighlightGroup(b).Members(), (QList<TBoardHighlight *>{a, b}));
+        QCOMPARE(THighlightGroups::Finds(), finds);
+
+        other->SetTitle(QStringLiteral("&IRQ Level"));
+        QCOMPARE(THighlightGroup(a).Members(), (QList<TBoardHighlight *>{a, other, b}));
+        delete other;
+        QCOMPARE(THighlightGroup(a).Members(), (QList<TBoardHighlight *>{a, b}));
+        QCOMPARE(THighlightGroups::Finds(), finds + 2);
+    }
+
     // After the pointer leaves a popup it pinned by moving in: the popup waits out the
     // grace for the pointer to come back, closes at once when it enters another circle
     // or popup, and a popup the pointer only reached on its frame closes as any leave does.
