@@ -224,7 +224,7 @@ const HeaderLook kLooks[] = {
     {"A485Highlight", 0b1, false, 0},          // port A 485
     {"ComA422Highlight", 0b0, false, 0},       // port A 422
     {"ComATermAHighlight", 0b1, false, 0},     // port A Term I
-    {"ComATermBHighlight", 0b0, false, 1053},  // port A Term O, clear of the board's edge
+    {"ComATermBHighlight", 0b0, false, 0},     // port A Term O
     {"ComBTermAHighlight", 0b0, false, 0},     // port B Term I
     {"ComBTermBHighlight", 0b1, true, 0},      // port B Term O
     {"ComB422Highlight", 0b1, false, 0},       // port B 422
@@ -1285,7 +1285,12 @@ void silkRect(QPainter &p, QRectF r)
 void drawSilkscreen(QPainter &p, const Board &b)
 {
     for (const Header &h : kHeaders)
-        silkRect(p, headerBody(h).adjusted(-6, -6, 6, 6));
+        // The outline keeps clear of the milled edge, where a header comes close to it.
+        silkRect(
+            p, headerBody(h)
+                   .adjusted(-6, -6, 6, 6)
+                   .intersected(QRectF(kBoardLeft + 4, kBoardTop + 4, kBoardRight - kBoardLeft - 8,
+                                       kBoardBottom - kBoardTop - 8)));
     for (const Dip &d : b.dips) {
         silkRect(p, dipBody(d).adjusted(-4, -4, 4, 4));
         silk(p, d.refAt, d.ref, 18);
