@@ -25,6 +25,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -156,10 +157,10 @@ QList<double> lines(QList<double> values)
     return out;
 }
 
-// How the header under a circle reads: the posts stand in a grid of two columns (a jumper
-// per row, pins side by side) or two rows (a jumper per column, pins one above the other);
-// a shunt shows which way round its pair is. Returns an empty list and a reason when the
-// pixels show no such header.
+// How the header under a circle reads, every post inside the circle: the posts stand in a
+// grid of two columns (a jumper per row, pins side by side) or two rows (a jumper per
+// column, pins one above the other); a shunt shows which way round its pair is. Returns an
+// empty list and a reason when the pixels show no such header.
 QList<PinPair> headerUnder(const QImage &photo, const QRect &under, QString *why)
 {
     QList<QPointF> posts;
@@ -187,6 +188,14 @@ QList<PinPair> headerUnder(const QImage &photo, const QRect &under, QString *why
     }
     QList<double> xs, ys;
     for (const QPointF &p : posts) {
+        // Inside the ring the circle draws, not only its rectangle.
+        const QPointF d = p - QRectF(under).center();
+        if (std::pow(d.x() / (under.width() / 2.0), 2) +
+                std::pow(d.y() / (under.height() / 2.0), 2) >
+            1) {
+            *why = QStringLiteral("a post at %1, %2 outside the circle").arg(p.x()).arg(p.y());
+            return {};
+        }
         xs << p.x();
         ys << p.y();
     }
