@@ -343,6 +343,7 @@ void TestPhotoBlocks::blockOnThePhotographIsItsPopups()
         QCOMPARE(h->RadioPanel()->objectName(), panel);
         shown = h->RadioPanel();
     }
+    QVERIFY2(qobject_cast<TPopupForm *>(shown->window()), "the panel is shown in its popup");
     QCOMPARE(describe(photo), describe(popupBlock(shown)));
 
     // The popup beside the photograph's block, for a person to compare.
