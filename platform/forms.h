@@ -84,6 +84,8 @@ public:
     // The frame's width on each side as the window system reports it now (none before it
     // framed the window, and none without a window manager).
     QMargins FrameMargins() const;
+    // The window system's frame has shown its size, and the window is sized for it.
+    bool FrameKnown() const { return m_frameKnown; }
 
     Q_DISABLE_COPY_MOVE(TForm)
 

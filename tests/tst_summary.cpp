@@ -243,6 +243,9 @@ private slots:
             if (!popup && other->Title() == h->Title())
                 popup = other->Popup();
         QVERIFY(popup && popup->isVisible());
+        // The window keeps its outer size as its frame becomes known, which the client
+        // area pays for: sizes are compared from then on.
+        QTRY_VERIFY(popup->FrameKnown());
         const QSize size = popup->size();
         const QPoint place = popup->pos();
         // The opening looks at the computer once, also where entering the panel changed
