@@ -10,6 +10,7 @@
 #include <platform/exactclass.h>
 
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -124,6 +125,8 @@ void TMainForm::AnnounceChange()
 
 void TMainForm::MarkChosen(TOption o)
 {
+    if (m_startingOff)
+        return;
     bool &chosen = m_settings.Chosen[size_t(o)];
     if (chosen)
         return;
@@ -167,6 +170,7 @@ void TMainForm::BasePanelEnter(QObject *)
     if (m_baseJumpers[0])
         return;
     const TSettingsChange change(*this);
+    const QScopedValueRollback startingOff(m_startingOff, true);
     const AddressJumpers initial = JumpersOfAddress(kInitialAddress);
     QFont bold = font();
     bold.setBold(true);
@@ -183,9 +187,9 @@ void TMainForm::BasePanelEnter(QObject *)
         connect(j, &QAbstractButton::toggled, this, [this, k](bool closed) {
             AddressJumpers address = m_settings.Address;
             address[k] = closed;
-            MarkChosen(TOption::BaseAddress);
             SetBaseAddressSetting(address);
         });
+        connect(j, &TTwoJumper::toggledByClick, this, [this] { MarkChosen(TOption::BaseAddress); });
         // The click's own toggle and the address it writes are one change.
         connect(j, &TTwoJumper::clicked, this, [this, j] { Run(&TMainForm::BaseJumperClick, j); });
         j->setAccessibleName(QStringLiteral("A %1 jumper").arg(n));
@@ -259,6 +263,7 @@ void TMainForm::SetBaseAddressSetting(const AddressJumpers &closed)
 void TMainForm::IRQPanelEnter(QObject *)
 {
     const TSettingsChange change(*this);
+    const QScopedValueRollback startingOff(m_startingOff, true);
     for (int k = 0; k < int(m_irqJumpers.size()); ++k) {
         m_irqJumpers[k] = Component<TTwoJumper>(QStringLiteral("IRQ%1").arg(k));
         if (m_irqJumpers[k])
@@ -331,6 +336,7 @@ void TMainForm::IRQBoxEditingFinished()
 void TMainForm::Port485Enter(TPort485 &port)
 {
     const TSettingsChange change(*this);
+    const QScopedValueRollback startingOff(m_startingOff, true);
     if (!port.Entered)
         port.Box->SetItemIndex(kInitial485Item);
     port.Entered = true;

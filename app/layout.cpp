@@ -30,7 +30,7 @@ struct PanelSpec
     QRect bounds;
     Handler onEnter;
     const char *lines;
-    TOption option; // chosen once the panel is entered
+    TOption option;
 };
 
 // The hidden option panels, in tab order 1 to 10.
@@ -247,6 +247,15 @@ void TMainForm::BuildLayout()
         h->setObjectName(QLatin1String(row.name));
         h->setGeometry(row.bounds);
         h->SetTitle(QString::fromUtf8(row.title));
+        const PanelSpec *panel =
+            std::find_if(std::begin(kPanels), std::end(kPanels),
+                         [&row](const PanelSpec &p) { return qstrcmp(p.name, row.panel) == 0; });
+        Q_ASSERT(panel != std::end(kPanels));
+        // Done confirms the value the popup shows, also one the user has not changed.
+        connect(h, &TBoardHighlight::popupDone, this, [this, o = panel->option] {
+            const TSettingsChange change(*this);
+            MarkChosen(o);
+        });
     }
 
     QFont bold = font();
@@ -256,13 +265,8 @@ void TMainForm::BuildLayout()
         p->setObjectName(QLatin1String(row.name));
         p->setGeometry(row.bounds);
         p->SetLines({QString::fromUtf8(row.lines)});
-        // Entering a panel chooses its option, with the value the handler starts it at.
-        connect(p, &TRadioPanel::entered, this, [this, p, h = row.onEnter, o = row.option] {
-            const TSettingsChange change(*this);
-            MarkChosen(o);
-            if (h)
-                (this->*h)(p);
-        });
+        if (Handler h = row.onEnter)
+            connect(p, &TRadioPanel::entered, this, [this, p, h] { Run(h, p); });
     }
 
     for (const ControlSpec &row : kControls) {

@@ -160,6 +160,8 @@ private:
     void NoteChange();
     void QueueAnnouncement();
     void AnnounceChange();
+    // The user chose the option: by a change of theirs, or by confirming what its popup
+    // shows with Done. What an entry handler sets only starts the user off.
     void MarkChosen(cardsettings::TOption o);
     // The verdict of the resource check, and whether the typed texts are valid, on the
     // address edit and the IRQ list (tooltips, accessible descriptions) and in the
@@ -204,6 +206,8 @@ private:
     TPort485 m_comA;
     TPort485 m_comB;
     bool m_irqEntered = false;
+    // Set while an entry handler starts the user off: what it sets chooses nothing.
+    bool m_startingOff = false;
     TSettingsSummaryForm *m_summary = nullptr;
     TResourceCheck *m_check = nullptr;
     int m_changeDepth = 0;

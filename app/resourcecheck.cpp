@@ -9,20 +9,48 @@ TResourceCheck::TResourceCheck(QObject *parent)
     : QObject(parent)
 {}
 
+std::optional<int> CheckedIrqLevel(const TCardSettings &settings)
+{
+    if (!settings.IsChosen(TOption::Irq) || !settings.IrqNamed)
+        return std::nullopt;
+    return IrqLevelOfItem(IrqItemOfJumpers(settings.Irq));
+}
+
+QString IrqNotCheckedText(const TCardSettings &settings)
+{
+    // A text that names no level is the user's own typing.
+    if (!settings.IrqNamed)
+        return QStringLiteral("IRQ not set: the IRQ box names no level of this card");
+    if (!settings.IsChosen(TOption::Irq))
+        return QStringLiteral("Not checked: the IRQ level is %1").arg(NotChosenText());
+    if (!CheckedIrqLevel(settings))
+        return QStringLiteral("IRQ None: the card generates no interrupts");
+    return QString();
+}
+
 TResourceCheckResult CheckSettings(const TCardSettings &settings,
                                    const hostcheck::HostReport &report)
 {
     TResourceCheckResult r;
     r.Done = true;
     r.Time = QDateTime::currentDateTime();
-    r.Io = hostcheck::IoWindowLine(report, settings.BaseAddress);
-    const std::optional<int> level = IrqLevelOfItem(IrqItemOfJumpers(settings.Irq));
-    if (!settings.IrqNamed)
-        r.Irq.verdict = QStringLiteral("IRQ not set: the IRQ box names no level of this card");
-    else if (level)
+    // Only what the user chose is checked: a value never chosen is only where the
+    // controls start.
+    const auto unchecked = [](const QString &verdict) {
+        hostcheck::CheckLine line;
+        line.verdict = verdict;
+        line.state = hostcheck::Verdict::Unknown;
+        return line;
+    };
+    if (settings.IsChosen(TOption::BaseAddress))
+        r.Io = hostcheck::IoWindowLine(report, settings.BaseAddress);
+    else
+        r.Io =
+            unchecked(QStringLiteral("Not checked: the base address is %1").arg(NotChosenText()));
+    if (const std::optional<int> level = CheckedIrqLevel(settings))
         r.Irq = hostcheck::IrqLine(report, *level);
     else
-        r.Irq.verdict = QStringLiteral("IRQ None: the card generates no interrupts");
+        r.Irq = unchecked(IrqNotCheckedText(settings));
     r.Limits = hostcheck::CheckLimits(report);
     return r;
 }

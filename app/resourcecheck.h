@@ -18,6 +18,12 @@ struct TResourceCheckResult
     QDateTime Time;
 };
 
+// The IRQ level the check looks at: the one the user chose; nothing for a level not
+// chosen, not named or None.
+std::optional<int> CheckedIrqLevel(const cardsettings::TCardSettings &settings);
+// Why no IRQ level is checked, in one line; empty when one is.
+QString IrqNotCheckedText(const cardsettings::TCardSettings &settings);
+
 // The judgement of these settings against what was read of this computer.
 TResourceCheckResult CheckSettings(const cardsettings::TCardSettings &settings,
                                    const hostcheck::HostReport &report);

@@ -57,7 +57,8 @@ int FinishOutput(int code, QTextStream &out, QTextStream &err)
     return reNoOutput;
 }
 
-int CheckResources(quint32 base, std::optional<int> level, QTextStream &out, QTextStream &err)
+int CheckResources(quint32 base, std::optional<int> level, QTextStream &out, QTextStream &err,
+                   const QString &noIrq)
 {
     const hostcheck::HostReport report = hostcheck::ReadHostReport();
     QList<hostcheck::CheckLine> lines{hostcheck::IoWindowLine(report, base)};
@@ -74,6 +75,8 @@ int CheckResources(quint32 base, std::optional<int> level, QTextStream &out, QTe
         unknown = unknown || line.state == hostcheck::Verdict::Unknown ||
                   line.state == hostcheck::Verdict::PossiblyInUse;
     }
+    if (!level && !noIrq.isEmpty())
+        out << noIrq << '\n';
     return FinishOutput(inUse ? reInUse : unknown ? reUnknown : reFree, out, err);
 }
 

@@ -25,9 +25,11 @@ int RunResourceCheck(const QString &address, const std::optional<QString> &irq, 
                      QTextStream &err);
 
 // Checks the window at base (a base the jumpers express) and the IRQ level, when given,
-// and prints a verdict line for each, with what it rests on and the classic assignment.
+// and prints a verdict line for each, with what it rests on and the classic assignment;
+// without a level, noIrq (when given) says in one line why no IRQ was checked.
 // Returns the exit code.
-int CheckResources(quint32 base, std::optional<int> level, QTextStream &out, QTextStream &err);
+int CheckResources(quint32 base, std::optional<int> level, QTextStream &out, QTextStream &err,
+                   const QString &noIrq = QString());
 
 // After the last line: reNoOutput, with a message on err, when out could not take the
 // text; the given code otherwise.

@@ -1,3 +1,4 @@
+#include <app/resourcecheck.h>
 #include <app/resourcecommand.h>
 #include <app/settingscommand.h>
 #include <app/settingsfile.h>
@@ -83,8 +84,5 @@ int RunSettingsCheck(const QString &file, QTextStream &out, QTextStream &err)
         err.flush();
         return reBadArguments;
     }
-    std::optional<int> level;
-    if (s->IsChosen(TOption::Irq))
-        level = IrqLevelOfItem(IrqItemOfJumpers(s->Irq));
-    return CheckResources(s->BaseAddress, level, out, err);
+    return CheckResources(s->BaseAddress, CheckedIrqLevel(*s), out, err, IrqNotCheckedText(*s));
 }

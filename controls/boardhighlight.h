@@ -75,6 +75,8 @@ public slots:
 signals:
     // A click on the circle, before it pins its popup.
     void clicked(QObject *Sender);
+    // The user confirmed what the popup shows with its Done button.
+    void popupDone();
 
 protected:
     bool event(QEvent *e) override;

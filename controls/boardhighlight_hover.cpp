@@ -200,6 +200,7 @@ void TBoardHighlight::ShowPopup()
             [this](bool active) { SetPopupActive(active, true); });
     connect(popup, &TPopupForm::previousRequested, this, &TBoardHighlight::PreviousClick);
     connect(popup, &TPopupForm::nextRequested, this, &TBoardHighlight::NextClick);
+    connect(popup, &TPopupForm::doneClicked, this, &TBoardHighlight::popupDone);
     popup->Open(panel, m_popupCaption, int(m_highlightType), place, PopupAnchor());
     NotifyPopupShownChanged();
 }

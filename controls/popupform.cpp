@@ -260,12 +260,13 @@ void TPopupForm::TakeKeyboard(bool evenFromElsewhere)
     }
 }
 
-// Escape that no control used does what Done does, as in a dialog.
+// Escape that no control used closes the window as Done does, but, as in a dialog,
+// confirms nothing.
 void TPopupForm::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && m_done) {
         e->accept();
-        m_done->click();
+        Close();
         return;
     }
     TForm::keyPressEvent(e);
@@ -273,6 +274,7 @@ void TPopupForm::keyPressEvent(QKeyEvent *e)
 
 void TPopupForm::DoneClick()
 {
+    emit doneClicked();
     Close();
 }
 

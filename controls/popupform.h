@@ -71,6 +71,8 @@ public:
 signals:
     void previousRequested();
     void nextRequested();
+    // Done was clicked: the user confirms what the window shows. Comes before it closes.
+    void doneClicked();
     // Comes before the panel's own activation handlers run.
     void activationChanged(bool active);
 

@@ -2,6 +2,7 @@
 #include "testsdir.h"
 #include <app/mainform.h>
 #include <app/resourcecheck.h>
+#include <app/settingsfile.h>
 #include <controls/radiopanel.h>
 #include <controls/twojumper.h>
 #include <hostcheck/hostchecktesting.h>
@@ -632,16 +633,15 @@ private slots:
         QTest::addColumn<QString>("chosen");
         QTest::newRow("nothing done") << ""
                                       << "";
+        // Entering a panel starts the user off with a value, which chooses nothing.
         QTest::newRow("address panel entered") << "enter BasePanel"
-                                               << "BaseAddress";
+                                               << "";
         QTest::newRow("IRQ panel entered") << "enter IRQPanel"
-                                           << "Irq";
+                                           << "";
         QTest::newRow("Com B 485 panel entered") << "enter B485Panel"
-                                                 << "ComB485";
+                                                 << "";
         QTest::newRow("Com A Term O panel entered") << "enter ComATermBPanel"
-                                                    << "ComATermO";
-        QTest::newRow("Com B Term I panel entered") << "enter ComBTermAPanel"
-                                                    << "ComBTermI";
+                                                    << "";
         QTest::newRow("Com B 422 jumper clicked") << "click TwoJumper8"
                                                   << "ComB422";
         QTest::newRow("Com A Term I jumper set in code") << "set TwoJumper4"
@@ -656,7 +656,16 @@ private slots:
         QTest::newRow("IRQ list before the panel") << "choose IRQBox"
                                                    << "";
         QTest::newRow("two panels") << "enter A485Panel enter ComA422"
-                                    << "ComA485 ComA422";
+                                    << "";
+        QTest::newRow("address jumper clicked after the entry")
+            << "enter BasePanel click AddressJumper7"
+            << "BaseAddress";
+        QTest::newRow("IRQ jumper clicked after the entry") << "enter IRQPanel click IRQ3"
+                                                            << "Irq";
+        QTest::newRow("Com A 485 list chosen after the entry") << "enter A485Panel choose A485Box"
+                                                               << "ComA485";
+        QTest::newRow("Com B 485 jumper clicked after the entry") << "enter B485Panel click B485"
+                                                                  << "ComB485";
     }
     void chosenFlags()
     {
@@ -681,7 +690,12 @@ private slots:
                 f.ui().BaseEdit->setText(name.isEmpty() ? QStringLiteral("2E8") : name);
         }
         QCOMPARE(::chosen(f.Settings()), chosen);
-        QTRY_COMPARE(changed.isEmpty(), chosen.isEmpty());
+        // What nobody chose is not written: a file would stay as it was.
+        if (chosen.isEmpty())
+            QCOMPARE(settingsfile::Document(f.Settings()),
+                     settingsfile::Document(cardsettings::TCardSettings()));
+        else
+            QTRY_VERIFY(!changed.isEmpty());
         // Later entries and changes keep every flag.
         for (const char *panel : {"BasePanel", "IRQPanel", "A485Panel"})
             f.Component<TRadioPanel>(QLatin1String(panel))->EnterWithoutFocus();

@@ -326,11 +326,9 @@ private slots:
         if (settings.IsChosen(TOption::ComB485))
             QCOMPARE(now[5], want[5]);
         QCOMPARE(now[6], want[6]);
-        // A panel the user has now seen holds a chosen option; the others keep the file's.
-        std::array<bool, kOptionCount> chosen = settings.Chosen;
-        for (TOption o : {TOption::BaseAddress, TOption::Irq, TOption::ComA485, TOption::ComB485})
-            chosen[size_t(o)] = true;
-        QCOMPARE(opening.Settings().Chosen, chosen);
+        // Seeing a panel chooses nothing: the file still says what the window holds.
+        QCOMPARE(opening.Settings().Chosen, settings.Chosen);
+        QVERIFY(!opening.Document()->IsModified());
     }
 
     // What reads the settings follows an opened file at once: the shown summary and the

@@ -45,6 +45,9 @@ QString irqVerdict(int level)
 }
 
 const QString kInvalidAddress = QStringLiteral("Invalid: not a hexadecimal address");
+// What the check says of an address or a level the user has not chosen.
+const QString kAddressNotChosen = QStringLiteral("Not checked: the base address is not chosen yet");
+const QString kIrqNotChosen = QStringLiteral("Not checked: the IRQ level is not chosen yet");
 const QString kNoLevel = QStringLiteral("Not an IRQ level of this card: choose None or IRQ 3, 4, "
                                         "5, 6, 7, 9, 10, 11, 12, 14 and 15");
 
@@ -95,7 +98,9 @@ private slots:
         QVERIFY(
             summary->PlainText().contains(row(1, "Base Address", cardsettings::TOption::BaseAddress,
                                               "300 (I/O 300-31F); jumpers: A 5 installed")));
-        QVERIFY(summary->PlainText().contains(QLatin1String("I/O 300-31F: free\n")));
+        // Nothing chosen is checked.
+        QVERIFY(summary->PlainText().contains(kAddressNotChosen + QLatin1Char('\n')));
+        QVERIFY(summary->PlainText().contains(kIrqNotChosen + QLatin1Char('\n')));
 
         form.BasePanelEnter(form.ui().BasePanel);
         form.ui().BaseEdit->setText(QStringLiteral("3F8"));
@@ -138,9 +143,9 @@ private slots:
         QCOMPARE(form.ui().BaseEdit->accessibleDescription(),
                  QStringLiteral("Invalid: not a hexadecimal address"));
 
+        // The list starts the user off at None, which chooses nothing: nothing to check.
         form.IRQPanelEnter(form.ui().IRQPanel);
-        QCOMPARE(form.ui().IRQBox->toolTip(),
-                 QStringLiteral("IRQ None: the card generates no interrupts"));
+        QCOMPARE(form.ui().IRQBox->toolTip(), kIrqNotChosen);
         form.ui().IRQBox->setCurrentIndex(6); // IRQ9
         QCOMPARE(form.ui().IRQBox->toolTip(),
                  QStringLiteral("IRQ 9: in use by acpi\nIRQ 9 is free or a network card (the "
@@ -166,7 +171,7 @@ private slots:
         QTest::newRow("IRQ, then no level") << true << QStringList{"9", "9x"} << kNoLevel;
         QTest::newRow("IRQ, no level, the same level again")
             << true << QStringList{"IRQ9", "IRQ", "irq 9"} << irqVerdict(9);
-        QTest::newRow("IRQ None") << true << QStringList{"None"}
+        QTest::newRow("IRQ None") << true << QStringList{"9", "None"}
                                   << "IRQ None: the card generates no interrupts";
     }
     void hintsFollowTheCurrentText()
@@ -201,8 +206,9 @@ private slots:
         QTest::addColumn<QString>("circle");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("status");
-        QTest::newRow("300") << "BaseHighlight"
-                             << "300" << ioStatus(0x300);
+        // Shown is not chosen: the address the popup starts at is not checked.
+        QTest::newRow("300 as shown") << "BaseHighlight"
+                                      << "300" << kAddressNotChosen;
         QTest::newRow("100: the card's lowest") << "BaseHighlight"
                                                 << "100" << ioStatus(0x100);
         QTest::newRow("20: the system board's")
@@ -210,15 +216,17 @@ private slots:
             << "20" << ioStatus(0x20) + "; below 100 is the system board's";
         QTest::newRow("E0") << "BaseHighlight"
                             << "E0" << ioStatus(0xE0) + "; below 100 is the system board's";
-        QTest::newRow("invalid text: the jumpers' address") << "BaseHighlight"
-                                                            << "3F8x" << ioStatus(0x300);
+        QTest::newRow("invalid text, nothing chosen") << "BaseHighlight"
+                                                      << "3F8x" << kAddressNotChosen;
         QTest::newRow("IRQ4") << "IRQHighlight"
                               << "IRQ4" << irqVerdict(4);
         QTest::newRow("typed 9, second circle") << "BoardHighlight2"
                                                 << "9" << irqVerdict(9);
-        QTest::newRow("None") << "IRQHighlight"
-                              << "None"
-                              << "IRQ None: the card generates no interrupts";
+        QTest::newRow("None as shown") << "IRQHighlight"
+                                       << "None" << kIrqNotChosen;
+        QTest::newRow("None typed") << "IRQHighlight"
+                                    << "none"
+                                    << "IRQ None: the card generates no interrupts";
         QTest::newRow("no level") << "IRQHighlight"
                                   << "8"
                                   << "IRQ not set: the IRQ box names no level of this card";

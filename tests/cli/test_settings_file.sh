@@ -69,6 +69,23 @@ for user in "${users[@]}"; do
         fail "$user: --settings gave $status '$by_file', the same by hand $by_hand_status '$by_hand'"
 done
 
+# A file that sets no level to check: its address's check, and one line that says why.
+sed 's/"IRQ5"/"None"/' "$file" >"$work/irqnone.cardsetup"
+sed 's/"IRQ5"/null/' "$file" >"$work/noirq.cardsetup"
+chmod 644 "$work"/*.cardsetup
+for user in "${users[@]}"; do
+    by_hand_status=0
+    by_hand=$(as "$user" "$program" --check-resources --address 2E0 2>&1) || by_hand_status=$?
+    for case in "irqnone:IRQ None: the card generates no interrupts" \
+        "noirq:Not checked: the IRQ level is not chosen yet"; do
+        status=0
+        out=$(as "$user" "$program" --check-resources --settings "$work/${case%%:*}.cardsetup" 2>&1) ||
+            status=$?
+        [ "$status" -eq "$by_hand_status" ] && [ "$out" = "$by_hand"$'\n'"${case#*:}" ] ||
+            fail "$user: ${case%%:*} gave $status '$out', by hand $by_hand_status '$by_hand'"
+    done
+done
+
 # Bad files and arguments: 2 with a message naming the file.
 printf 'baseAddress=2E0\n' >"$work/notjson.cardsetup"
 sed 's/"2E0"/null/' "$file" >"$work/noaddress.cardsetup"

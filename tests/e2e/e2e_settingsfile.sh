@@ -2,7 +2,8 @@
 # Settings files on the desktop: the program installed into a scratch prefix with its MIME
 # data; xdg-open of a settings file (what a double-click does) starts it with the file's
 # settings drawn in the popups; a changed address saved with Save As opens again, from
-# the desktop, to the same drawn jumpers. E2E_BUILD_DIR: the build folder to install.
+# the desktop, to the same drawn jumpers; a popup only looked at changes nothing, so Exit
+# asks nothing. E2E_BUILD_DIR: the build folder to install.
 source "$(dirname "$0")/lib.sh"
 fixture="$(cd "$(dirname "$0")/.." && pwd)/data/kv-duo-a-2e0.cardsetup"
 trap e2e_cleanup EXIT
@@ -118,4 +119,24 @@ got=$(address_jumpers reopened)
 [ "$got" = OCOOO ] || e2e_fail "the saved 3A0 is drawn as $got"
 got=$(irq_jumpers reopened)
 [ "$got" = OOOOOOOOCOO ] || e2e_fail "the saved IRQ5 is drawn as $got"
+
+# The file leaves Com A's Term O unchosen. Its popup opened from the menu (the second
+# of the four Term entries) and closed with Escape chooses nothing: Exit asks nothing.
+e2e_menu_command "$main" s t
+xdotool key t Return
+e2e_wait_window "Com A / Term O" 5 >/dev/null || e2e_fail "the Com A / Term O popup did not open"
+sleep 0.5
+e2e_shot looked
+xdotool key Escape
+e2e_window_gone "Com A / Term O" || e2e_fail "Escape left the Com A / Term O popup open"
+e2e_menu_command "$main" f e
+for i in $(seq 1 50); do
+    kill -0 "$E2E_APP_PID" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$E2E_APP_PID" 2>/dev/null; then
+    e2e_shot asked
+    e2e_fail "a popup only looked at made Exit ask about unsaved changes"
+fi
+E2E_APP_PID=
 e2e_finish
