@@ -98,6 +98,11 @@ std::optional<int> HandleCommandLine(const QStringList &arguments, QTextStream &
         QStringLiteral("A settings file whose address and IRQ to check (with --check-resources, "
                        "instead of --address and --irq)."),
         QStringLiteral("file"));
+    const QCommandLineOption json(
+        QStringLiteral("json"),
+        QStringLiteral("Prints the check as one JSON object instead (with --check-resources): "
+                       "what was asked, each verdict with its users and reason, the sources "
+                       "read and not read, the host, the time and the version."));
     const QCommandLineOption summary(
         QStringLiteral("summary"),
         QStringLiteral("Prints the settings summary of a settings file, as the summary "
@@ -116,6 +121,7 @@ std::optional<int> HandleCommandLine(const QStringList &arguments, QTextStream &
     parser.addOption(address);
     parser.addOption(irq);
     parser.addOption(settings);
+    parser.addOption(json);
     parser.addOption(summary);
     parser.addOption(pdf);
     for (const QtOption &o : kQtOptions) {
@@ -133,7 +139,7 @@ std::optional<int> HandleCommandLine(const QStringList &arguments, QTextStream &
              files.size() > ((parser.isSet(check) || parser.isSet(summary)) ? 0 : 1))
         error = QStringLiteral("Unexpected argument '%1'.").arg(files.constLast());
     else if (const QString repeated =
-                 repeatedOption(parser, {check, address, irq, settings, summary, pdf});
+                 repeatedOption(parser, {check, address, irq, settings, json, summary, pdf});
              !repeated.isEmpty())
         error = QStringLiteral("--%1 is given more than once.").arg(repeated);
     else if (parser.isSet(check) && parser.isSet(summary))
@@ -144,9 +150,10 @@ std::optional<int> HandleCommandLine(const QStringList &arguments, QTextStream &
                                "--address and --irq.");
     else if (parser.isSet(check) && !parser.isSet(address) && !parser.isSet(settings))
         error = QStringLiteral("--check-resources needs --address or --settings.");
-    else if (!parser.isSet(check) &&
-             (parser.isSet(address) || parser.isSet(irq) || parser.isSet(settings)))
-        error = QStringLiteral("--address, --irq and --settings belong to --check-resources.");
+    else if (!parser.isSet(check) && (parser.isSet(address) || parser.isSet(irq) ||
+                                      parser.isSet(settings) || parser.isSet(json)))
+        error = QStringLiteral("--address, --irq, --settings and --json belong to "
+                               "--check-resources.");
     else if (parser.isSet(pdf) && !parser.isSet(summary))
         error = QStringLiteral("--pdf belongs to --summary.");
     if (!error.isEmpty()) {
@@ -168,11 +175,12 @@ std::optional<int> HandleCommandLine(const QStringList &arguments, QTextStream &
             parser.value(summary),
             parser.isSet(pdf) ? std::optional<QString>(parser.value(pdf)) : std::nullopt, out, err);
     if (parser.isSet(check) && parser.isSet(settings))
-        return RunSettingsCheck(parser.value(settings), out, err);
+        return RunSettingsCheck(parser.value(settings), out, err, parser.isSet(json));
     if (parser.isSet(check))
-        return RunResourceCheck(
-            parser.value(address),
-            parser.isSet(irq) ? std::optional<QString>(parser.value(irq)) : std::nullopt, out, err);
+        return RunResourceCheck(parser.value(address),
+                                parser.isSet(irq) ? std::optional<QString>(parser.value(irq))
+                                                  : std::nullopt,
+                                out, err, parser.isSet(json));
     if (file)
         *file = parser.positionalArguments().value(0);
     return std::nullopt;

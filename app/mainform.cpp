@@ -11,6 +11,7 @@
 #include <supporter/setupsupporter.h>
 #include <supporter/techform.h>
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -52,6 +53,17 @@ TMainForm::TMainForm(QWidget *parent)
     connect(m_check, &TResourceCheck::checked, this, &TMainForm::ShowResourceCheck);
     m_ui.BasePanel->installEventFilter(this);
     m_ui.IRQPanel->installEventFilter(this);
+    // The address popup's status bar offers this key where the I/O window is unknown for
+    // lack of rights; the action goes with the panel into the popup.
+    auto *rights = new QAction(m_ui.BasePanel);
+    rights->setObjectName(QStringLiteral("RightsCheckAction"));
+    rights->setShortcut(QKeySequence(QLatin1String(kRightsCheckKey)));
+    rights->setShortcutContext(Qt::WindowShortcut);
+    m_ui.BasePanel->addAction(rights);
+    connect(rights, &QAction::triggered, m_check, [this] {
+        if (m_ui.BasePanel->window() != this && m_check->Result().Io.needsRoot)
+            m_check->CheckWithRights();
+    });
     m_document = new TSettingsDocument(
         this, {m_ui.OpenSettings1, m_ui.SaveSettings1, m_ui.SaveSettingsAs1},
         [this] { return m_settings; },

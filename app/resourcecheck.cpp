@@ -1,5 +1,8 @@
 #include <app/resourcecheck.h>
 #include <hostcheck/hostreader.h>
+#include <hostcheck/rootioports.h>
+
+#include <QLocale>
 
 #include <QTimer>
 
@@ -59,8 +62,37 @@ void TResourceCheck::Check(const TCardSettings &settings)
 {
     m_soon = false;
     m_settings = settings;
-    m_result = CheckSettings(settings, hostcheck::ReadHostReport());
+    hostcheck::HostReport report = hostcheck::ReadHostReport();
+    const QDateTime rootAt = m_root ? m_root->Apply(report) : QDateTime();
+    m_result = CheckSettings(settings, report);
+    if (rootAt.isValid()) {
+        m_result.RootReadAt = rootAt;
+        const QString how = QStringLiteral("/proc/ioports read with administrator rights on %1")
+                                .arg(QLocale().toString(rootAt, QLocale::LongFormat));
+        m_result.Io.basis = m_result.Io.basis.isEmpty()
+                                ? how
+                                : QStringLiteral("%1; %2").arg(m_result.Io.basis, how);
+    }
     emit checked();
+}
+
+void TResourceCheck::CheckWithRights()
+{
+    if (!m_root) {
+        m_root = new hostcheck::RootIoPortsRead(this);
+        connect(m_root, &hostcheck::RootIoPortsRead::started, this,
+                &TResourceCheck::rightsCheckChanged);
+        connect(m_root, &hostcheck::RootIoPortsRead::finished, this, [this] {
+            Check(m_settings);
+            emit rightsCheckChanged();
+        });
+    }
+    m_root->Start();
+}
+
+bool TResourceCheck::CheckingWithRights() const
+{
+    return m_root && m_root->Running();
 }
 
 void TResourceCheck::CheckSoon(const TCardSettings &settings)
@@ -85,5 +117,8 @@ QString AddressStatusLine(const TResourceCheckResult &result, quint32 base)
         line.remove(0, 4);
     if (base < 0x100)
         line += QStringLiteral("; below 100 is the system board's");
+    if (result.Io.needsRoot)
+        line += QStringLiteral(" - %1: check with administrator rights")
+                    .arg(QLatin1String(kRightsCheckKey));
     return line;
 }

@@ -7,6 +7,10 @@
 #include <QObject>
 #include <QStringList>
 
+namespace hostcheck {
+class RootIoPortsRead;
+}
+
 // One look at this computer for the card's address window and IRQ level.
 struct TResourceCheckResult
 {
@@ -16,6 +20,9 @@ struct TResourceCheckResult
     hostcheck::CheckLine Irq;
     QStringList Limits; // what the check could not see, one sentence each
     QDateTime Time;
+    // When /proc/ioports was read with administrator rights for this check; invalid when
+    // the check read it itself.
+    QDateTime RootReadAt;
 };
 
 // The IRQ level the check looks at: the one the user chose; nothing for a level not
@@ -45,6 +52,11 @@ public:
     // without a second look when its opening changed the settings too.
     void CheckSoon(const cardsettings::TCardSettings &settings);
 
+    // Reads /proc/ioports with administrator rights, without waiting for it, and checks
+    // again when it is done. What it read is kept for the run; asked again, it reads again.
+    void CheckWithRights();
+    bool CheckingWithRights() const;
+
     const cardsettings::TCardSettings &Settings() const { return m_settings; }
     const TResourceCheckResult &Result() const { return m_result; }
 
@@ -53,14 +65,20 @@ public:
 signals:
     // Settings() and Result() are new.
     void checked();
+    // A reading with administrator rights started or ended.
+    void rightsCheckChanged();
 
 private:
     cardsettings::TCardSettings m_settings;
     TResourceCheckResult m_result;
     cardsettings::TCardSettings m_soonSettings;
     bool m_soon = false;
+    hostcheck::RootIoPortsRead *m_root = nullptr;
 };
 
 // The line a popup's status bar shows for the address window: the verdict from its range
 // on ("20-3F: in use by pic1"), and below 100 that the system board decodes it.
 QString AddressStatusLine(const TResourceCheckResult &result, quint32 base);
+
+// The key that checks with administrator rights where a popup's status bar offers it.
+inline constexpr char kRightsCheckKey[] = "Ctrl+R";

@@ -1,12 +1,16 @@
 #include <app/cardsettings.h>
 #include <app/resourcecommand.h>
+#include <app/resourcejson.h>
 #include <hostcheck/hostcheck.h>
 #include <hostcheck/hostreader.h>
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -26,6 +30,24 @@ QString levelList()
 // On the ISA bus IRQ 2 reaches the processor as IRQ 9, through the second controller.
 constexpr int kCascadedIrq = 2;
 constexpr int kCascadeTarget = 9;
+
+// "sudo card-setup --check-resources --address 2E0", the arguments quoted for a shell
+// where they need it.
+QString rootCommand(const QStringList &asked)
+{
+    QStringList words{QStringLiteral("sudo"), QCoreApplication::applicationName(),
+                      QStringLiteral("--check-resources")};
+    for (const QString &a : asked) {
+        const bool plain = !a.isEmpty() && std::all_of(a.begin(), a.end(), [](QChar c) {
+            return c.isLetterOrNumber() || QStringLiteral("-_./=:+,").contains(c);
+        });
+        words << (plain ? a
+                        : QLatin1Char('\'') +
+                              QString(a).replace(QLatin1Char('\''), QStringLiteral("'\\''")) +
+                              QLatin1Char('\''));
+    }
+    return words.join(QLatin1Char(' '));
+}
 
 } // namespace
 
@@ -58,7 +80,7 @@ int FinishOutput(int code, QTextStream &out, QTextStream &err)
 }
 
 int CheckResources(quint32 base, std::optional<int> level, QTextStream &out, QTextStream &err,
-                   const QString &noIrq)
+                   const TCheckOutput &how)
 {
     const hostcheck::HostReport report = hostcheck::ReadHostReport();
     QList<hostcheck::CheckLine> lines{hostcheck::IoWindowLine(report, base)};
@@ -67,21 +89,34 @@ int CheckResources(quint32 base, std::optional<int> level, QTextStream &out, QTe
     bool inUse = false;
     bool unknown = false;
     for (const hostcheck::CheckLine &line : lines) {
-        out << line.verdict << '\n';
-        if (!line.basis.isEmpty())
-            out << "  " << line.basis << '\n';
-        out << "  " << line.note << '\n';
         inUse = inUse || line.state == hostcheck::Verdict::InUse;
         unknown = unknown || line.state == hostcheck::Verdict::Unknown ||
                   line.state == hostcheck::Verdict::PossiblyInUse;
     }
-    if (!level && !noIrq.isEmpty())
-        out << noIrq << '\n';
-    return FinishOutput(inUse ? reInUse : unknown ? reUnknown : reFree, out, err);
+    const int code = inUse ? reInUse : unknown ? reUnknown : reFree;
+    if (how.Json) {
+        QJsonObject json = ResourceCheckJson(report, base, level, how.Asked, code);
+        if (!level && !how.NoIrq.isEmpty())
+            json.insert(QStringLiteral("irq_not_checked"), how.NoIrq);
+        out << QJsonDocument(json).toJson(QJsonDocument::Indented);
+        return FinishOutput(code, out, err);
+    }
+    for (const hostcheck::CheckLine &line : lines) {
+        out << line.verdict << '\n';
+        if (!line.basis.isEmpty())
+            out << "  " << line.basis << '\n';
+        // Only the kernel's own list names every driver's range, and it shows them to root.
+        if (line.needsRoot)
+            out << "  root can read it: " << rootCommand(how.Asked) << '\n';
+        out << "  " << line.note << '\n';
+    }
+    if (!level && !how.NoIrq.isEmpty())
+        out << how.NoIrq << '\n';
+    return FinishOutput(code, out, err);
 }
 
 int RunResourceCheck(const QString &address, const std::optional<QString> &irq, QTextStream &out,
-                     QTextStream &err)
+                     QTextStream &err, bool json)
 {
     const QString name = QCoreApplication::applicationName();
     QString digits = address.trimmed();
@@ -116,7 +151,12 @@ int RunResourceCheck(const QString &address, const std::optional<QString> &irq, 
         level = value;
     }
 
+    TCheckOutput how{json, {QStringLiteral("--address"), address}};
+    if (irq)
+        how.Asked << QStringLiteral("--irq") << *irq;
     const quint32 base = EffectiveAddress(*number);
+    if (json)
+        return CheckResources(base, level == kCascadedIrq ? kCascadeTarget : level, out, err, how);
     if (base != *number)
         out << "The card's address jumpers express " << HexText(*number) << " as " << HexText(base)
             << ": the address bits below A 5 are dropped.\n";
@@ -124,5 +164,5 @@ int RunResourceCheck(const QString &address, const std::optional<QString> &irq, 
         out << "IRQ 2 of the ISA bus reaches the computer as IRQ 9: checking IRQ 9.\n";
         level = kCascadeTarget;
     }
-    return CheckResources(base, level, out, err);
+    return CheckResources(base, level, out, err, how);
 }

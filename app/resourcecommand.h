@@ -4,6 +4,7 @@
 // computer, printed without any window system.
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -22,14 +23,25 @@ constexpr quint32 kLastCheckAddress = 0x3FF;
 // address (hexadecimal) and the IRQ level, when given; prints the lines to out, or an
 // error to err. Returns the exit code.
 int RunResourceCheck(const QString &address, const std::optional<QString> &irq, QTextStream &out,
-                     QTextStream &err);
+                     QTextStream &err, bool json = false);
+
+// How the check is printed: as lines, or with Json as one JSON object. Asked are the
+// command's options that name the resources, for the line that says how root reads what a
+// user cannot, and for the JSON object.
+struct TCheckOutput
+{
+    bool Json = false;
+    QStringList Asked;
+    // Without a level, why no IRQ was checked, in one line.
+    QString NoIrq;
+};
 
 // Checks the window at base (a base the jumpers express) and the IRQ level, when given,
 // and prints a verdict line for each, with what it rests on and the classic assignment;
-// without a level, noIrq (when given) says in one line why no IRQ was checked.
+// without a level, how.NoIrq (when given) says in one line why no IRQ was checked.
 // Returns the exit code.
 int CheckResources(quint32 base, std::optional<int> level, QTextStream &out, QTextStream &err,
-                   const QString &noIrq = QString());
+                   const TCheckOutput &how = {});
 
 // After the last line: reNoOutput, with a message on err, when out could not take the
 // text; the given code otherwise.

@@ -73,7 +73,7 @@ int RunSummaryCommand(const QString &file, const std::optional<QString> &pdf, QT
     return FinishOutput(reFree, out, err);
 }
 
-int RunSettingsCheck(const QString &file, QTextStream &out, QTextStream &err)
+int RunSettingsCheck(const QString &file, QTextStream &out, QTextStream &err, bool json)
 {
     const std::optional<TCardSettings> s = readOrSay(file, err);
     if (!s)
@@ -84,5 +84,6 @@ int RunSettingsCheck(const QString &file, QTextStream &out, QTextStream &err)
         err.flush();
         return reBadArguments;
     }
-    return CheckResources(s->BaseAddress, CheckedIrqLevel(*s), out, err, IrqNotCheckedText(*s));
+    return CheckResources(s->BaseAddress, CheckedIrqLevel(*s), out, err,
+                          {json, {QStringLiteral("--settings"), file}, IrqNotCheckedText(*s)});
 }

@@ -16,4 +16,4 @@ int RunSummaryCommand(const QString &file, const std::optional<QString> &pdf, QT
                       QTextStream &err);
 
 // card-setup --check-resources --settings FILE.
-int RunSettingsCheck(const QString &file, QTextStream &out, QTextStream &err);
+int RunSettingsCheck(const QString &file, QTextStream &out, QTextStream &err, bool json = false);

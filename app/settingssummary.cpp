@@ -45,6 +45,15 @@ TSettingsSummaryForm::TSettingsSummaryForm(QWidget *owner, TResourceCheck *check
     m_pdf = buttons->addButton(QStringLiteral("Save as P&DF..."), QDialogButtonBox::ActionRole);
     m_print = buttons->addButton(QStringLiteral("&Print..."), QDialogButtonBox::ActionRole);
     m_close = buttons->addButton(QStringLiteral("Close"), QDialogButtonBox::RejectRole);
+    // Offered only while the I/O window is unknown because only root sees the drivers'
+    // ranges, and again once they were read that way, to read them anew.
+    m_rights = buttons->addButton(QStringLiteral("Check with &administrator rights..."),
+                                  QDialogButtonBox::ActionRole);
+    m_rights->setObjectName(QStringLiteral("RightsButton"));
+    m_rights->setAutoDefault(false);
+    m_rights->hide();
+    connect(m_rights, &QPushButton::clicked, check, &TResourceCheck::CheckWithRights);
+    connect(check, &TResourceCheck::rightsCheckChanged, this, &TSettingsSummaryForm::Refresh);
     m_copy->setObjectName(QStringLiteral("CopyButton"));
     m_pdf->setObjectName(QStringLiteral("PdfButton"));
     m_print->setObjectName(QStringLiteral("PrintButton"));
@@ -83,6 +92,12 @@ void TSettingsSummaryForm::Refresh()
         return;
     m_settings = m_check->Settings();
     m_content = SheetContent(m_settings, m_cardName, m_check->Result());
+    const TResourceCheckResult &r = m_check->Result();
+    m_rights->setVisible(r.Io.needsRoot || r.RootReadAt.isValid());
+    m_rights->setEnabled(!m_check->CheckingWithRights());
+    m_rights->setText(r.RootReadAt.isValid()
+                          ? QStringLiteral("Read &again with administrator rights...")
+                          : QStringLiteral("Check with &administrator rights..."));
 
     const int scroll = m_text->verticalScrollBar() ? m_text->verticalScrollBar()->value() : 0;
     m_text->setHtml(SheetHtml(m_content));

@@ -64,6 +64,7 @@ private:
     QPushButton *m_pdf = nullptr;
     QPushButton *m_print = nullptr;
     QPushButton *m_close = nullptr;
+    QPushButton *m_rights = nullptr;
     bool m_pending = false;
     bool m_placed = false;
     cardsettings::TCardSettings m_settings;
