@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -297,6 +298,93 @@ private slots:
         summary->close();
         form.ui().SettingsSummary1->trigger();
         QCOMPARE(checked.count(), 3);
+    }
+
+    // Where a user's view hides the drivers' I/O ranges, the summary's button and the
+    // address popup's key read them with administrator rights (a stand-in pkexec here);
+    // what pkexec answers ends in the verdict, the button and the sheet.
+    void rightsCheck_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("verdict"); // of I/O 300-31F afterwards
+        QTest::addColumn<QString>("button");  // "": hidden
+        QTest::newRow("granted")
+            << QStringLiteral("cat '%1'\n").arg(TestsDir() + "/data/host/root/proc/ioports")
+            << "I/O 300-31F: free"
+            << "Read &again with administrator rights...";
+        QTest::newRow("refused")
+            << "echo 'Error executing command as another user: Not authorized' >&2\nexit 127\n"
+            << "I/O 300-31F: unknown (/proc/ioports shows its addresses to root only; "
+               "administrator rights were refused (Error executing command as another user: "
+               "Not authorized))"
+            << "Check with &administrator rights...";
+        QTest::newRow("dismissed")
+            << "exit 126\n"
+            << "I/O 300-31F: unknown (/proc/ioports shows its addresses to root only; the "
+               "request for administrator rights was dismissed)"
+            << "Check with &administrator rights...";
+    }
+    void rightsCheck()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, verdict);
+        QFETCH(QString, button);
+        hostcheck::SetHostRootOverride(TestsDir() + QStringLiteral("/data/host/user"));
+        const auto back = qScopeGuard(
+            [] { hostcheck::SetHostRootOverride(TestsDir() + QStringLiteral("/data/host/root")); });
+        QTemporaryDir bin;
+        QFile f(bin.filePath(QStringLiteral("pkexec")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n" + script.toUtf8());
+        f.close();
+        QVERIFY(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const QByteArray path = qgetenv("PATH");
+        const auto restore = qScopeGuard([&] { qputenv("PATH", path); });
+        qputenv("PATH", bin.path().toLocal8Bit() + ':' + path);
+
+        TMainForm *form = ShowMainForm();
+        QVERIFY(form);
+        const auto close = qScopeGuard([form] { CloseMainForm(form); });
+        TResourceCheck *check = form->ResourceCheck();
+        form->ui().SettingsSummary1->trigger();
+        TSettingsSummaryForm *summary = form->SummaryForm();
+        auto *rights = summary->findChild<QPushButton *>(QStringLiteral("RightsButton"));
+        QVERIFY(rights);
+        QVERIFY(check->Result().Io.needsRoot);
+        QVERIFY(rights->isVisible());
+        QCOMPARE(rights->text(), QStringLiteral("Check with &administrator rights..."));
+
+        // The address popup says how, and its key asks.
+        auto *h = form->Component<TBoardHighlight>(QStringLiteral("BaseHighlight"));
+        Win::SendMessage(h, CM_MOUSEENTER);
+        h->Click();
+        TPopupForm *popup = h->Popup();
+        QVERIFY(popup && popup->isVisible());
+        QTRY_VERIFY(popup->PopupStatus()->currentMessage().endsWith(
+            QLatin1String(" - Ctrl+R: check with administrator rights")));
+        QSignalSpy changed(check, &TResourceCheck::rightsCheckChanged);
+        popup->activateWindow();
+        QTRY_VERIFY(popup->isActiveWindow());
+        QTest::keyClick(popup, Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(changed.count(), 1); // started; the window goes on meanwhile
+        QVERIFY(check->CheckingWithRights());
+        QTRY_COMPARE(changed.count(), 2);
+        QCOMPARE(check->Result().Io.verdict, verdict);
+        QCOMPARE(rights->isVisible(), !button.isEmpty());
+        QCOMPARE(rights->text(), button);
+        QVERIFY(rights->isEnabled());
+        const bool granted = verdict.endsWith(QLatin1String("free"));
+        QCOMPARE(popup->PopupStatus()->currentMessage().contains(QLatin1String("Ctrl+R")),
+                 !granted);
+        // The sheet says that administrator rights were used, and when.
+        QCOMPARE(summary->PlainText().contains(
+                     QLatin1String("/proc/ioports read with administrator rights on ")),
+                 granted);
+
+        // Asked again from the summary, it reads again.
+        rights->click();
+        QTRY_COMPARE(changed.count(), 4);
+        QCOMPARE(check->Result().Io.verdict, verdict);
     }
 
     void pdfHoldsRealText()

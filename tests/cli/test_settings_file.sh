@@ -65,8 +65,15 @@ for user in "${users[@]}"; do
     by_hand_status=0
     by_hand=$(as "$user" "$program" --check-resources --address 2E0 --irq 5 2>&1) ||
         by_hand_status=$?
-    [ "$status" -eq "$by_hand_status" ] && [ "$by_file" = "$by_hand" ] ||
+    # Only the command that root would run names the resources as each was given.
+    hint='^  root can read it: sudo card-setup --check-resources '
+    [ "$status" -eq "$by_hand_status" ] &&
+        [ "$(grep -v "$hint" <<<"$by_file")" = "$(grep -v "$hint" <<<"$by_hand")" ] ||
         fail "$user: --settings gave $status '$by_file', the same by hand $by_hand_status '$by_hand'"
+    if grep -q "$hint" <<<"$by_hand"; then
+        grep -qx "${hint:1}--settings $file" <<<"$by_file" ||
+            fail "$user: no command for root with --settings: $by_file"
+    fi
 done
 
 # A file that sets no level to check: its address's check, and one line that says why.
