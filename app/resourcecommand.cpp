@@ -151,7 +151,9 @@ int RunResourceCheck(const QString &address, const std::optional<QString> &irq, 
         level = value;
     }
 
-    TCheckOutput how{json, {QStringLiteral("--address"), address}};
+    TCheckOutput how;
+    how.Json = json;
+    how.Asked = QStringList{QStringLiteral("--address"), address};
     if (irq)
         how.Asked << QStringLiteral("--irq") << *irq;
     const quint32 base = EffectiveAddress(*number);

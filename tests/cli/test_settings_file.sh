@@ -40,6 +40,8 @@ KV-DUO-A settings
 3. Com A 485: 485 Transmit Enable; jumpers: 485 installed
 ROWS
 )
+# Only the command that root would run names the resources as each was given.
+hint='^  root can read it: sudo card-setup --check-resources '
 for user in "${users[@]}"; do
     out=$(as "$user" "$program" --summary "$file") || fail "$user: --summary exited $?"
     [ "$(head -4 <<<"$out")" = "$rows" ] || fail "$user: --summary printed: $out"
@@ -65,8 +67,6 @@ for user in "${users[@]}"; do
     by_hand_status=0
     by_hand=$(as "$user" "$program" --check-resources --address 2E0 --irq 5 2>&1) ||
         by_hand_status=$?
-    # Only the command that root would run names the resources as each was given.
-    hint='^  root can read it: sudo card-setup --check-resources '
     [ "$status" -eq "$by_hand_status" ] &&
         [ "$(grep -v "$hint" <<<"$by_file")" = "$(grep -v "$hint" <<<"$by_hand")" ] ||
         fail "$user: --settings gave $status '$by_file', the same by hand $by_hand_status '$by_hand'"
@@ -88,7 +88,8 @@ for user in "${users[@]}"; do
         status=0
         out=$(as "$user" "$program" --check-resources --settings "$work/${case%%:*}.cardsetup" 2>&1) ||
             status=$?
-        [ "$status" -eq "$by_hand_status" ] && [ "$out" = "$by_hand"$'\n'"${case#*:}" ] ||
+        [ "$status" -eq "$by_hand_status" ] &&
+            [ "$(grep -v "$hint" <<<"$out")" = "$(grep -v "$hint" <<<"$by_hand")"$'\n'"${case#*:}" ] ||
             fail "$user: ${case%%:*} gave $status '$out', by hand $by_hand_status '$by_hand'"
     done
 done
