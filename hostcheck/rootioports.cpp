@@ -67,8 +67,8 @@ void RootIoPortsRead::Start()
     if (m_process)
         return;
     const QString pkexec = QStandardPaths::findExecutable(QStringLiteral("pkexec"));
-    emit started();
     if (pkexec.isEmpty()) {
+        emit started();
         Finish(NoPkexec, QStringLiteral("pkexec is not installed"));
         return;
     }
@@ -106,6 +106,9 @@ void RootIoPortsRead::Start()
     });
     m_timeout.start();
     process->start();
+    // A pkexec that could not start at all has finished already.
+    if (m_process)
+        emit started();
 }
 
 void RootIoPortsRead::Ended(int code, bool crashed)

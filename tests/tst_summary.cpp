@@ -346,20 +346,16 @@ private slots:
         QVERIFY(form);
         const auto close = qScopeGuard([form] { CloseMainForm(form); });
         TResourceCheck *check = form->ResourceCheck();
-        form->ui().SettingsSummary1->trigger();
-        TSettingsSummaryForm *summary = form->SummaryForm();
-        auto *rights = summary->findChild<QPushButton *>(QStringLiteral("RightsButton"));
-        QVERIFY(rights);
-        QVERIFY(check->Result().Io.needsRoot);
-        QVERIFY(rights->isVisible());
-        QCOMPARE(rights->text(), QStringLiteral("Check with &administrator rights..."));
 
-        // The address popup says how, and its key asks.
+        // The address popup, with an address chosen, says how, and its key asks.
         auto *h = form->Component<TBoardHighlight>(QStringLiteral("BaseHighlight"));
         Win::SendMessage(h, CM_MOUSEENTER);
         h->Click();
         TPopupForm *popup = h->Popup();
         QVERIFY(popup && popup->isVisible());
+        form->ui().BaseEdit->setText(QStringLiteral("2E0"));
+        form->ui().BaseEdit->setText(QStringLiteral("300"));
+        QVERIFY(check->Result().Io.needsRoot);
         QTRY_VERIFY(popup->PopupStatus()->currentMessage().endsWith(
             QLatin1String(" - Ctrl+R: check with administrator rights")));
         QSignalSpy changed(check, &TResourceCheck::rightsCheckChanged);
@@ -370,20 +366,28 @@ private slots:
         QVERIFY(check->CheckingWithRights());
         QTRY_COMPARE(changed.count(), 2);
         QCOMPARE(check->Result().Io.verdict, verdict);
-        QCOMPARE(rights->isVisible(), !button.isEmpty());
-        QCOMPARE(rights->text(), button);
-        QVERIFY(rights->isEnabled());
         const bool granted = verdict.endsWith(QLatin1String("free"));
         QCOMPARE(popup->PopupStatus()->currentMessage().contains(QLatin1String("Ctrl+R")),
                  !granted);
-        // The sheet says that administrator rights were used, and when.
+
+        // The summary offers it too, and says when administrator rights were used.
+        form->ui().SettingsSummary1->trigger();
+        TSettingsSummaryForm *summary = form->SummaryForm();
+        auto *rights = summary->findChild<QPushButton *>(QStringLiteral("RightsButton"));
+        QVERIFY(rights);
+        QCOMPARE(check->Result().Io.verdict, verdict);
+        QVERIFY(rights->isVisible());
+        QCOMPARE(rights->text(), button);
+        QVERIFY(rights->isEnabled());
         QCOMPARE(summary->PlainText().contains(
                      QLatin1String("/proc/ioports read with administrator rights on ")),
                  granted);
 
         // Asked again from the summary, it reads again.
         rights->click();
+        QVERIFY(!rights->isEnabled());
         QTRY_COMPARE(changed.count(), 4);
+        QVERIFY(rights->isEnabled());
         QCOMPARE(check->Result().Io.verdict, verdict);
     }
 
