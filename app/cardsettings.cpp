@@ -1,4 +1,5 @@
 #include <app/cardsettings.h>
+#include <app/cardtable.h>
 #include <formats/hexdigit.h>
 #include <hostcheck/hostcheck.h>
 
@@ -147,46 +148,48 @@ QString IoRangeText(quint32 base)
 
 QList<TSummaryRow> SummaryRows(const TCardSettings &s)
 {
-    QStringList address;
-    for (int k = 0; k < 5; ++k)
-        address << single(QStringLiteral("A %1").arg(k + kFirstAddressLine), s.Address[k]);
-    const auto choice = [](const QString &text) {
-        return text.isEmpty() ? QStringLiteral("(no choice)") : text;
-    };
-    const auto onOff = [](const char *what, bool closed) {
-        return QStringLiteral("%1 %2").arg(QLatin1String(what),
-                                           closed ? QStringLiteral("on") : QStringLiteral("off"));
-    };
-    QList<TSummaryRow> rows{
-        {QStringLiteral("Base Address"),
-         QStringLiteral("%1 (I/O %2)").arg(HexText(s.BaseAddress), IoRangeText(s.BaseAddress)),
-         address.join(QStringLiteral(", "))},
-        {QStringLiteral("IRQ Level"),
-         s.IrqNamed ? IrqItemText(IrqItemOfJumpers(s.Irq))
-                    : QStringLiteral("not set (the IRQ box names no level of this card)"),
-         irqJumperWords(s.Irq)},
-        {QStringLiteral("Com A 485"), choice(s.A485Text), single(QStringLiteral("485"), s.A485)},
-        {QStringLiteral("Com A 422"), onOff("422 receiver select", s.ComA422),
-         single(QStringLiteral("422"), s.ComA422)},
-        {QStringLiteral("Com A / Term I"), onOff("422 termination", s.ComATermI),
-         single(QStringLiteral("Term I"), s.ComATermI)},
-        {QStringLiteral("Com A / Term O"), onOff("485 termination", s.ComATermO),
-         single(QStringLiteral("Term O"), s.ComATermO)},
-        {QStringLiteral("Com B / Term I"), onOff("422 termination", s.ComBTermI),
-         single(QStringLiteral("Term I"), s.ComBTermI)},
-        {QStringLiteral("Com B / Term O"), onOff("485 termination", s.ComBTermO),
-         single(QStringLiteral("Term O"), s.ComBTermO)},
-        {QStringLiteral("Com B 422"), onOff("422 receiver select", s.ComB422),
-         single(QStringLiteral("422"), s.ComB422)},
-        {QStringLiteral("Com B 485"), choice(s.B485Text), single(QStringLiteral("485"), s.B485)},
-    };
-    // The value of an option never chosen is only where the controls start: no position
-    // to set.
-    for (int i = 0; i < rows.size(); ++i)
-        if (!s.IsChosen(TOption(i))) {
-            rows[i].Setting = NotChosenText();
-            rows[i].Jumpers.clear();
+    QList<TSummaryRow> rows;
+    for (const TOptionRow &option : kOptionRows) {
+        TSummaryRow row{OptionLabel(option), QString(), QString()};
+        const QString pin = QLatin1String(option.block.jumpers[0].pin);
+        switch (option.kind) {
+        case TOptionKind::Address: {
+            QStringList address;
+            for (int k = 0; k < option.block.count; ++k)
+                address << single(QLatin1String(option.block.jumpers[size_t(k)].pin),
+                                  s.Address[size_t(k)]);
+            row.Setting = QStringLiteral("%1 (I/O %2)")
+                              .arg(HexText(s.BaseAddress), IoRangeText(s.BaseAddress));
+            row.Jumpers = address.join(QStringLiteral(", "));
+            break;
         }
+        case TOptionKind::Irq:
+            row.Setting = s.IrqNamed
+                              ? IrqItemText(IrqItemOfJumpers(s.Irq))
+                              : QStringLiteral("not set (the IRQ box names no level of this card)");
+            row.Jumpers = irqJumperWords(s.Irq);
+            break;
+        case TOptionKind::Mode485: {
+            const QString &text = s.*option.modeText;
+            row.Setting = text.isEmpty() ? QStringLiteral("(no choice)") : text;
+            row.Jumpers = single(pin, s.*option.closed);
+            break;
+        }
+        case TOptionKind::Switch:
+            row.Setting = QStringLiteral("%1 %2").arg(QLatin1String(option.settingWords),
+                                                      s.*option.closed ? QStringLiteral("on")
+                                                                       : QStringLiteral("off"));
+            row.Jumpers = single(pin, s.*option.closed);
+            break;
+        }
+        // The value of an option never chosen is only where the controls start: no
+        // position to set.
+        if (!s.IsChosen(option.id)) {
+            row.Setting = NotChosenText();
+            row.Jumpers.clear();
+        }
+        rows.append(row);
+    }
     return rows;
 }
 

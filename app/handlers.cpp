@@ -1,6 +1,7 @@
 // The main window's handlers that turn entered values into jumper positions and back,
 // and set a settings file's values through the same controls. The rules are the card's
 // settings as a value (cardsettings); the handlers only move them between the controls.
+#include <app/cardtable.h>
 #include <app/mainform.h>
 #include <app/resourcecheck.h>
 #include <app/settingsdocument.h>
@@ -172,17 +173,19 @@ void TMainForm::BasePanelEnter(QObject *)
     const TSettingsChange change(*this);
     const QScopedValueRollback startingOff(m_startingOff, true);
     const AddressJumpers initial = JumpersOfAddress(kInitialAddress);
+    const TJumperBlock &block = Row(TOption::BaseAddress).block;
     QFont bold = font();
     bold.setBold(true);
     for (int k = 0; k < 5; ++k) {
         const int n = k + kFirstAddressLine;
+        const int top = block.spacing * (k + 1);
         auto *j = new TTwoJumper(m_ui.BasePanel);
         m_baseJumpers[k] = j;
         j->setObjectName(QStringLiteral("AddressJumper%1").arg(n));
         j->SetOrientation(otUp);
         j->resize(34, 18);
         j->setTag(n);
-        j->move(16, 17 * (n - 4));
+        j->move(16, top);
         j->SetClosed(initial[k]);
         connect(j, &QAbstractButton::toggled, this, [this, k](bool closed) {
             AddressJumpers address = m_settings.Address;
@@ -192,16 +195,17 @@ void TMainForm::BasePanelEnter(QObject *)
         connect(j, &TTwoJumper::toggledByClick, this, [this] { MarkChosen(TOption::BaseAddress); });
         // The click's own toggle and the address it writes are one change.
         connect(j, &TTwoJumper::clicked, this, [this, j] { Run(&TMainForm::BaseJumperClick, j); });
-        j->setAccessibleName(QStringLiteral("A %1 jumper").arg(n));
+        const QString pin = QLatin1String(block.jumpers[size_t(k)].pin);
+        j->setAccessibleName(pin + QStringLiteral(" jumper"));
         j->show();
 
         auto *l = new TLabel(m_ui.BasePanel);
         l->setObjectName(QStringLiteral("AddressLabel%1").arg(n));
         l->setFont(bold);
         l->setAlignment(Qt::AlignCenter);
-        l->SetCaption(QStringLiteral("A %1").arg(n));
+        l->SetCaption(pin);
         l->adjustSize();
-        l->move(53, 17 * (n - 4) + 1);
+        l->move(53, top + 1);
         l->show();
     }
     // From now on the jumpers tell the address, whatever the text said before.
@@ -264,8 +268,9 @@ void TMainForm::IRQPanelEnter(QObject *)
 {
     const TSettingsChange change(*this);
     const QScopedValueRollback startingOff(m_startingOff, true);
+    const TJumperBlock &block = Row(TOption::Irq).block;
     for (int k = 0; k < int(m_irqJumpers.size()); ++k) {
-        m_irqJumpers[k] = Component<TTwoJumper>(QStringLiteral("IRQ%1").arg(k));
+        m_irqJumpers[k] = Component<TTwoJumper>(QLatin1String(block.jumpers[size_t(k)].name));
         if (m_irqJumpers[k])
             m_irqJumpers[k]->setTag(k + 1);
     }
@@ -456,8 +461,9 @@ void TMainForm::ApplySettings(const TCardSettings &s)
     } else {
         // Back to the start: no level, and the next entry starts the user off again.
         m_ui.IRQBox->SetItemIndex(-1);
-        for (int k = 0; k < int(s.Irq.size()); ++k)
-            Component<TTwoJumper>(QStringLiteral("IRQ%1").arg(k))->SetClosed(false);
+        const TJumperBlock &block = Row(TOption::Irq).block;
+        for (int k = 0; k < block.count; ++k)
+            Component<TTwoJumper>(QLatin1String(block.jumpers[size_t(k)].name))->SetClosed(false);
         m_irqEntered = false;
         if (!m_settings.IrqNamed) {
             m_settings.IrqNamed = true;
@@ -466,39 +472,23 @@ void TMainForm::ApplySettings(const TCardSettings &s)
         ShowIrqTextValid(true);
     }
 
-    const struct
-    {
-        TPort485 &port;
-        TOption option;
-        const QString &text;
-    } ports[] = {{m_comA, TOption::ComA485, s.A485Text}, {m_comB, TOption::ComB485, s.B485Text}};
-    for (const auto &p : ports) {
-        if (s.IsChosen(p.option)) {
-            Port485Enter(p.port);
-            p.port.Box->SetItemIndex(p.port.Box->findText(p.text, Qt::MatchExactly));
-            Port485BoxChange(p.port);
+    for (TPort485 *port : {&m_comA, &m_comB}) {
+        const TOptionRow &row = Row(port->Option);
+        if (s.IsChosen(row.id)) {
+            Port485Enter(*port);
+            port->Box->SetItemIndex(port->Box->findText(s.*row.modeText, Qt::MatchExactly));
+            Port485BoxChange(*port);
         } else {
-            p.port.Box->SetItemIndex(-1);
-            p.port.Jumper->SetClosed(false);
-            p.port.Entered = false;
+            port->Box->SetItemIndex(-1);
+            port->Jumper->SetClosed(false);
+            port->Entered = false;
         }
     }
 
-    const struct
-    {
-        const char *jumper;
-        TOption option;
-        bool closed;
-    } plain[] = {
-        {"TwoJumper3", TOption::ComA422, s.ComA422},
-        {"TwoJumper4", TOption::ComATermI, s.ComATermI},
-        {"TwoJumper5", TOption::ComATermO, s.ComATermO},
-        {"TwoJumper6", TOption::ComBTermO, s.ComBTermO},
-        {"TwoJumper7", TOption::ComBTermI, s.ComBTermI},
-        {"TwoJumper8", TOption::ComB422, s.ComB422},
-    };
-    for (const auto &p : plain)
-        Component<TTwoJumper>(QLatin1String(p.jumper))->SetClosed(s.IsChosen(p.option) && p.closed);
+    for (const TOptionRow &row : kOptionRows)
+        if (row.kind == TOptionKind::Switch)
+            Component<TTwoJumper>(QLatin1String(row.block.jumpers[0].name))
+                ->SetClosed(s.IsChosen(row.id) && s.*row.closed);
 
     // The file says which options were chosen, whatever the controls' paths marked.
     if (m_settings.Chosen != s.Chosen) {

@@ -1,6 +1,7 @@
 // The main window's layout: every component with its values, in layout order. The
 // references between components are set once all of them exist.
 #include <app/appresources.h>
+#include <app/cardtable.h>
 #include <app/circles.h>
 #include <app/mainform.h>
 #include <controls/boardhighlight.h>
@@ -18,161 +19,102 @@
 
 #include <algorithm>
 
-using cardsettings::TOption;
+using namespace cardsettings;
 
 namespace {
 
 using Handler = void (TMainForm::*)(QObject *);
 
+// The hidden option panels, in tab order 1 to 10, with the handler of their OnEnter.
 struct PanelSpec
 {
-    const char *name;
+    TOption option;
     QRect bounds;
     Handler onEnter;
-    const char *lines;
-    TOption option;
 };
 
-// The hidden option panels, in tab order 1 to 10.
 const PanelSpec kPanels[] = {
-    {"BasePanel",
-     {62, 144, 163, 137},
-     &TMainForm::BasePanelEnter,
-     "Enter the base address(in hex, from 100 to 3E0) on the top, then set the card's "
-     "address jumpers to match the ones on the bottom.",
-     TOption::BaseAddress},
-    {"IRQPanel",
-     {26, 267, 215, 209},
-     &TMainForm::IRQPanelEnter,
-     "Set these jumpers to specify what IRQ the card generates interrupts on,  If set to "
-     "\"None\", no interrupts will be generated.",
-     TOption::Irq},
-    {"ComA422",
-     {384, 232, 194, 65},
-     nullptr,
-     "Must install for 422 (Receiver select)",
-     TOption::ComA422},
-    {"A485Panel",
-     {22, 48, 225, 99},
-     &TMainForm::A485PanelEnter,
-     "Must Install for 485 Transmit Enable/Disable",
-     TOption::ComA485},
-    {"ComATermAPanel",
-     {624, 328, 194, 65},
-     nullptr,
-     "Install for 422 Termination",
-     TOption::ComATermI},
-    {"ComATermBPanel",
-     {568, 248, 194, 65},
-     nullptr,
-     "Install for 485 Termination (if needed)",
-     TOption::ComATermO},
-    {"ComBTermBPanel",
-     {576, 88, 194, 65},
-     nullptr,
-     "Install for 485 Termination (if needed)",
-     TOption::ComBTermO},
-    {"ComBTermAPanel",
-     {264, 16, 194, 65},
-     nullptr,
-     "Install for 422 Termination",
-     TOption::ComBTermI},
-    {"ComB422",
-     {400, 24, 194, 65},
-     nullptr,
-     "Must install for 422 (Receiver select)",
-     TOption::ComB422},
-    {"B485Panel",
-     {376, 454, 225, 99},
-     &TMainForm::B485PanelEnter,
-     "Must Install for 485 Transmit Enable/Disable",
-     TOption::ComB485},
+    {TOption::BaseAddress, {62, 144, 163, 137}, &TMainForm::BasePanelEnter},
+    {TOption::Irq, {26, 267, 215, 209}, &TMainForm::IRQPanelEnter},
+    {TOption::ComA422, {384, 232, 194, 65}, nullptr},
+    {TOption::ComA485, {22, 48, 225, 99}, &TMainForm::A485PanelEnter},
+    {TOption::ComATermI, {624, 328, 194, 65}, nullptr},
+    {TOption::ComATermO, {568, 248, 194, 65}, nullptr},
+    {TOption::ComBTermO, {576, 88, 194, 65}, nullptr},
+    {TOption::ComBTermI, {264, 16, 194, 65}, nullptr},
+    {TOption::ComB422, {400, 24, 194, 65}, nullptr},
+    {TOption::ComB485, {376, 454, 225, 99}, &TMainForm::B485PanelEnter},
 };
 
-enum class Kind { Label, BoldLabel, FixedLabel, Jumper, Edit, EditableBox, ListBox };
+// Which control of an option a layout row places: jumper k of its block or the label
+// beside it, its caption label, its input or its feedback label. Names, texts, items and
+// the jumpers' orientation come from the option's row of the card's table.
+enum class Part { Jumper, JumperLabel, Caption, Input, Feedback };
 
 struct ControlSpec
 {
-    const char *panel;
-    const char *name;
-    Kind kind;
+    TOption option;
+    Part part;
+    int k; // the jumper, for Jumper and JumperLabel
     QRect bounds;
-    const char *text; // caption, edit text, or the box's items separated by '|'
-    TOrientationType orientation;
     Handler onEvent; // OnClick of a jumper, OnChange of an edit or a box
 };
 
-constexpr auto up = otUp;
-constexpr auto left = otLeft;
+constexpr auto base = TOption::BaseAddress;
+constexpr auto irq = TOption::Irq;
 
 // The controls inside the panels, in each panel's layout order.
 const ControlSpec kControls[] = {
-    {"BasePanel", "BaseFeedbackLabel", Kind::FixedLabel, {88, 80, 65, 17}, "", up, nullptr},
-    {"BasePanel", "BaseEdit", Kind::Edit, {104, 52, 41, 21}, "300", up, &TMainForm::BaseEditChange},
+    {base, Part::Feedback, 0, {88, 80, 65, 17}, nullptr},
+    {base, Part::Input, 0, {104, 52, 41, 21}, &TMainForm::BaseEditChange},
 
     // The IRQ column: number labels first, then the jumpers, then the box.
-    {"IRQPanel", "Label32", Kind::Label, {20, 118, 6, 13}, "7", up, nullptr},
-    {"IRQPanel", "Label33", Kind::Label, {20, 136, 6, 13}, "6", up, nullptr},
-    {"IRQPanel", "Label34", Kind::Label, {20, 154, 6, 13}, "5", up, nullptr},
-    {"IRQPanel", "Label35", Kind::Label, {20, 172, 6, 13}, "4", up, nullptr},
-    {"IRQPanel", "Label36", Kind::Label, {20, 192, 6, 13}, "3", up, nullptr},
-    {"IRQPanel", "Label37", Kind::Label, {20, 10, 6, 13}, "9", up, nullptr},
-    {"IRQPanel", "Label1", Kind::Label, {15, 100, 12, 13}, "15", up, nullptr},
-    {"IRQPanel", "Label2", Kind::Label, {15, 83, 12, 13}, "14", up, nullptr},
-    {"IRQPanel", "Label3", Kind::Label, {15, 65, 12, 13}, "12", up, nullptr},
-    {"IRQPanel", "Label4", Kind::Label, {15, 46, 12, 13}, "11", up, nullptr},
-    {"IRQPanel", "Label5", Kind::Label, {15, 28, 12, 13}, "10", up, nullptr},
-    {"IRQPanel", "IRQ0", Kind::Jumper, {32, 188, 34, 18}, "", up, &TMainForm::IRQJumperClick},
-    {"IRQPanel", "IRQ1", Kind::Jumper, {32, 170, 34, 18}, "", up, &TMainForm::IRQJumperClick},
-    {"IRQPanel", "IRQ2", Kind::Jumper, {32, 152, 34, 18}, "", up, &TMainForm::IRQJumperClick},
-    {"IRQPanel", "IRQ5", Kind::Jumper, {32, 8, 34, 18}, "", up, &TMainForm::IRQJumperClick},
-    {"IRQPanel", "IRQ4", Kind::Jumper, {32, 116, 34, 18}, "", up, &TMainForm::IRQJumperClick},
-    {"IRQPanel", "IRQ3", Kind::Jumper, {32, 134, 34, 18}, "", up, &TMainForm::IRQJumperClick},
-    {"IRQPanel", "IRQ10", Kind::Jumper, {32, 98, 34, 18}, "", up, &TMainForm::IRQJumperClick},
-    {"IRQPanel", "IRQ9", Kind::Jumper, {32, 80, 34, 18}, "", up, &TMainForm::IRQJumperClick},
-    {"IRQPanel", "IRQ8", Kind::Jumper, {32, 62, 34, 18}, "", up, &TMainForm::IRQJumperClick},
-    {"IRQPanel", "IRQ7", Kind::Jumper, {32, 44, 34, 18}, "", up, &TMainForm::IRQJumperClick},
-    {"IRQPanel", "IRQ6", Kind::Jumper, {32, 26, 34, 18}, "", up, &TMainForm::IRQJumperClick},
-    {"IRQPanel",
-     "IRQBox",
-     Kind::EditableBox,
-     {96, 77, 105, 21},
-     "None|IRQ3|IRQ4|IRQ5|IRQ6|IRQ7|IRQ9|IRQ10|IRQ11|IRQ12|IRQ14|IRQ15",
-     up,
-     &TMainForm::IRQBoxChange},
+    {irq, Part::JumperLabel, 4, {20, 118, 6, 13}, nullptr},
+    {irq, Part::JumperLabel, 3, {20, 136, 6, 13}, nullptr},
+    {irq, Part::JumperLabel, 2, {20, 154, 6, 13}, nullptr},
+    {irq, Part::JumperLabel, 1, {20, 172, 6, 13}, nullptr},
+    {irq, Part::JumperLabel, 0, {20, 192, 6, 13}, nullptr},
+    {irq, Part::JumperLabel, 5, {20, 10, 6, 13}, nullptr},
+    {irq, Part::JumperLabel, 10, {15, 100, 12, 13}, nullptr},
+    {irq, Part::JumperLabel, 9, {15, 83, 12, 13}, nullptr},
+    {irq, Part::JumperLabel, 8, {15, 65, 12, 13}, nullptr},
+    {irq, Part::JumperLabel, 7, {15, 46, 12, 13}, nullptr},
+    {irq, Part::JumperLabel, 6, {15, 28, 12, 13}, nullptr},
+    {irq, Part::Jumper, 0, {32, 188, 34, 18}, &TMainForm::IRQJumperClick},
+    {irq, Part::Jumper, 1, {32, 170, 34, 18}, &TMainForm::IRQJumperClick},
+    {irq, Part::Jumper, 2, {32, 152, 34, 18}, &TMainForm::IRQJumperClick},
+    {irq, Part::Jumper, 5, {32, 8, 34, 18}, &TMainForm::IRQJumperClick},
+    {irq, Part::Jumper, 4, {32, 116, 34, 18}, &TMainForm::IRQJumperClick},
+    {irq, Part::Jumper, 3, {32, 134, 34, 18}, &TMainForm::IRQJumperClick},
+    {irq, Part::Jumper, 10, {32, 98, 34, 18}, &TMainForm::IRQJumperClick},
+    {irq, Part::Jumper, 9, {32, 80, 34, 18}, &TMainForm::IRQJumperClick},
+    {irq, Part::Jumper, 8, {32, 62, 34, 18}, &TMainForm::IRQJumperClick},
+    {irq, Part::Jumper, 7, {32, 44, 34, 18}, &TMainForm::IRQJumperClick},
+    {irq, Part::Jumper, 6, {32, 26, 34, 18}, &TMainForm::IRQJumperClick},
+    {irq, Part::Input, 0, {96, 77, 105, 21}, &TMainForm::IRQBoxChange},
 
-    {"ComA422", "TwoJumper3", Kind::Jumper, {88, 24, 18, 34}, "", left, nullptr},
-    {"ComA422", "Label9", Kind::BoldLabel, {65, 9, 62, 13}, "Com A 422", up, nullptr},
-    {"A485Panel", "A485", Kind::Jumper, {96, 23, 16, 34}, "", left, &TMainForm::A485Click},
-    {"A485Panel", "Label6", Kind::BoldLabel, {73, 10, 62, 13}, "Com A 485", up, nullptr},
-    {"A485Panel",
-     "A485Box",
-     Kind::ListBox,
-     {8, 64, 209, 21},
-     "485 Transmit Disable|485 Transmit Enable",
-     up,
-     &TMainForm::A485BoxChange},
-    {"ComATermAPanel", "TwoJumper4", Kind::Jumper, {80, 32, 34, 18}, "", up, nullptr},
-    {"ComATermAPanel", "Label10", Kind::BoldLabel, {56, 16, 77, 13}, "Com A Term I", up, nullptr},
-    {"ComATermBPanel", "TwoJumper5", Kind::Jumper, {80, 32, 34, 18}, "", up, nullptr},
-    {"ComATermBPanel", "Label11", Kind::BoldLabel, {56, 16, 82, 13}, "Com A Term O", up, nullptr},
-    {"ComBTermBPanel", "TwoJumper6", Kind::Jumper, {80, 32, 34, 18}, "", up, nullptr},
-    {"ComBTermBPanel", "Label12", Kind::BoldLabel, {56, 16, 82, 13}, "Com B Term O", up, nullptr},
-    {"ComBTermAPanel", "TwoJumper7", Kind::Jumper, {80, 32, 34, 18}, "", up, nullptr},
-    {"ComBTermAPanel", "Label13", Kind::BoldLabel, {56, 16, 77, 13}, "Com B Term I", up, nullptr},
-    {"ComB422", "TwoJumper8", Kind::Jumper, {88, 24, 18, 34}, "", left, nullptr},
-    {"ComB422", "Label14", Kind::BoldLabel, {65, 9, 62, 13}, "Com B 422", up, nullptr},
-    {"B485Panel", "B485", Kind::Jumper, {96, 23, 18, 34}, "", left, &TMainForm::B485Click},
-    {"B485Panel", "Label8", Kind::BoldLabel, {73, 9, 62, 13}, "Com B 485", up, nullptr},
-    // The third item is empty on purpose: the user can pick it.
-    {"B485Panel",
-     "B485Box",
-     Kind::ListBox,
-     {8, 64, 209, 21},
-     "485 Transmit Disable|485 Transmit Enable|",
-     up,
-     &TMainForm::B485BoxChange},
+    {TOption::ComA422, Part::Jumper, 0, {88, 24, 18, 34}, nullptr},
+    {TOption::ComA422, Part::Caption, 0, {65, 9, 62, 13}, nullptr},
+    {TOption::ComA485, Part::Jumper, 0, {96, 23, 16, 34}, &TMainForm::A485Click},
+    {TOption::ComA485, Part::Caption, 0, {73, 10, 62, 13}, nullptr},
+    {TOption::ComA485, Part::Input, 0, {8, 64, 209, 21}, &TMainForm::A485BoxChange},
+    {TOption::ComATermI, Part::Jumper, 0, {80, 32, 34, 18}, nullptr},
+    {TOption::ComATermI, Part::Caption, 0, {56, 16, 77, 13}, nullptr},
+    {TOption::ComATermO, Part::Jumper, 0, {80, 32, 34, 18}, nullptr},
+    {TOption::ComATermO, Part::Caption, 0, {56, 16, 82, 13}, nullptr},
+    {TOption::ComBTermO, Part::Jumper, 0, {80, 32, 34, 18}, nullptr},
+    {TOption::ComBTermO, Part::Caption, 0, {56, 16, 82, 13}, nullptr},
+    {TOption::ComBTermI, Part::Jumper, 0, {80, 32, 34, 18}, nullptr},
+    {TOption::ComBTermI, Part::Caption, 0, {56, 16, 77, 13}, nullptr},
+    {TOption::ComB422, Part::Jumper, 0, {88, 24, 18, 34}, nullptr},
+    {TOption::ComB422, Part::Caption, 0, {65, 9, 62, 13}, nullptr},
+    {TOption::ComB485, Part::Jumper, 0, {96, 23, 18, 34}, &TMainForm::B485Click},
+    {TOption::ComB485, Part::Caption, 0, {73, 9, 62, 13}, nullptr},
+    {TOption::ComB485, Part::Input, 0, {8, 64, 209, 21}, &TMainForm::B485BoxChange},
 };
+
+// The text the address edit starts with.
+constexpr char kInitialAddressText[] = "300";
 
 struct MenuSpec
 {
@@ -246,13 +188,9 @@ void TMainForm::BuildLayout()
         auto *h = new TBoardHighlight(board);
         h->setObjectName(QLatin1String(row.name));
         h->setGeometry(row.bounds);
-        h->SetTitle(QString::fromUtf8(row.title));
-        const PanelSpec *panel =
-            std::find_if(std::begin(kPanels), std::end(kPanels),
-                         [&row](const PanelSpec &p) { return qstrcmp(p.name, row.panel) == 0; });
-        Q_ASSERT(panel != std::end(kPanels));
+        h->SetTitle(QString::fromUtf8(Row(row.option).title));
         // Done confirms the value the popup shows, also one the user has not changed.
-        connect(h, &TBoardHighlight::popupDone, this, [this, o = panel->option] {
+        connect(h, &TBoardHighlight::popupDone, this, [this, o = row.option] {
             const TSettingsChange change(*this);
             MarkChosen(o);
         });
@@ -261,32 +199,41 @@ void TMainForm::BuildLayout()
     QFont bold = font();
     bold.setBold(true);
     for (const PanelSpec &row : kPanels) {
+        const TOptionRow &option = Row(row.option);
         auto *p = new TRadioPanel(area);
-        p->setObjectName(QLatin1String(row.name));
+        p->setObjectName(QLatin1String(option.panel));
         p->setGeometry(row.bounds);
-        p->SetLines({QString::fromUtf8(row.lines)});
+        p->SetLines({QString::fromUtf8(option.lines)});
         if (Handler h = row.onEnter)
             connect(p, &TRadioPanel::entered, this, [this, p, h] { Run(h, p); });
     }
 
     for (const ControlSpec &row : kControls) {
-        auto *panel = Component<TRadioPanel>(QLatin1String(row.panel));
-        const QString text = QString::fromUtf8(row.text);
+        const TOptionRow &option = Row(row.option);
+        auto *panel = Component<TRadioPanel>(QLatin1String(option.panel));
+        const TJumperSpec &jumper = option.block.jumpers[size_t(row.k)];
         QWidget *w = nullptr;
-        switch (row.kind) {
-        case Kind::Label:
-        case Kind::BoldLabel:
-        case Kind::FixedLabel: {
+        const char *name = nullptr;
+        switch (row.part) {
+        case Part::JumperLabel:
+        case Part::Caption:
+        case Part::Feedback: {
             auto *l = new TLabel(panel);
-            l->SetCaption(text);
-            if (row.kind == Kind::BoldLabel)
+            const bool caption = row.part == Part::Caption;
+            name = row.part == Part::JumperLabel ? jumper.label
+                   : caption                     ? option.captionLabel
+                                                 : option.feedback;
+            if (row.part != Part::Feedback)
+                l->SetCaption(QString::fromUtf8(caption ? option.caption : jumper.pin));
+            if (caption)
                 l->setFont(bold);
             w = l;
             break;
         }
-        case Kind::Jumper: {
+        case Part::Jumper: {
             auto *j = new TTwoJumper(panel);
-            j->SetOrientation(row.orientation);
+            name = jumper.name;
+            j->SetOrientation(option.block.pins == TPinPair::SideBySide ? otUp : otLeft);
             // The click's own toggle and what its handler changes are one change.
             connect(j, &TTwoJumper::clicked, this, [this, j, h = row.onEvent] {
                 const TSettingsChange change(*this);
@@ -296,31 +243,32 @@ void TMainForm::BuildLayout()
             w = j;
             break;
         }
-        case Kind::Edit: {
-            auto *e = new TEdit(panel);
-            e->setText(text);
-            if (Handler h = row.onEvent)
-                connect(e, &QLineEdit::textChanged, this, [this, e, h] { Run(h, e); });
-            w = e;
+        case Part::Input:
+            name = option.input;
+            if (option.kind == TOptionKind::Address) {
+                auto *e = new TEdit(panel);
+                e->setText(QLatin1String(kInitialAddressText));
+                if (Handler h = row.onEvent)
+                    connect(e, &QLineEdit::textChanged, this, [this, e, h] { Run(h, e); });
+                w = e;
+            } else {
+                // The IRQ list also takes typed text; a 485 list only its items.
+                auto *b = new TComboBox(panel, option.kind == TOptionKind::Irq
+                                                   ? TComboBox::csDropDown
+                                                   : TComboBox::csDropDownList);
+                b->addItems(InputItems(option));
+                b->SetItemIndex(-1);
+                if (Handler h = row.onEvent)
+                    connect(b, &TComboBox::changed, this, [this, b, h] { Run(h, b); });
+                w = b;
+            }
             break;
         }
-        case Kind::EditableBox:
-        case Kind::ListBox: {
-            auto *b =
-                new TComboBox(panel, row.kind == Kind::EditableBox ? TComboBox::csDropDown
-                                                                   : TComboBox::csDropDownList);
-            b->addItems(text.split(QLatin1Char('|')));
-            b->SetItemIndex(-1);
-            if (Handler h = row.onEvent)
-                connect(b, &TComboBox::changed, this, [this, b, h] { Run(h, b); });
-            w = b;
-            break;
-        }
-        }
-        w->setObjectName(QLatin1String(row.name));
+        Q_ASSERT(name);
+        w->setObjectName(QLatin1String(name));
         w->setGeometry(row.bounds);
         // Caption labels size themselves to their text in the window's font.
-        if (row.kind == Kind::Label || row.kind == Kind::BoldLabel)
+        if (row.part == Part::JumperLabel || row.part == Part::Caption)
             static_cast<TLabel *>(w)->SetAutoSize(true);
     }
 
@@ -338,7 +286,7 @@ void TMainForm::BuildLayout()
     // References, now that every component exists.
     for (const CircleSpec &row : kCircles)
         Component<TBoardHighlight>(QLatin1String(row.name))
-            ->SetRadioPanel(Component<TRadioPanel>(QLatin1String(row.panel)));
+            ->SetRadioPanel(Component<TRadioPanel>(QLatin1String(Row(row.option).panel)));
     board->SetMenu(menuBar);
 
     const auto fields = [this](auto &field, const char *name) {
@@ -346,34 +294,34 @@ void TMainForm::BuildLayout()
         field = Component<T>(QLatin1String(name));
         Q_ASSERT(field);
     };
-    fields(m_ui.BaseHighlight, "BaseHighlight");
-    fields(m_ui.IRQHighlight, "IRQHighlight");
-    fields(m_ui.A485Highlight, "A485Highlight");
-    fields(m_ui.ComA422Highlight, "ComA422Highlight");
-    fields(m_ui.ComATermAHighlight, "ComATermAHighlight");
-    fields(m_ui.ComATermBHighlight, "ComATermBHighlight");
-    fields(m_ui.ComBTermAHighlight, "ComBTermAHighlight");
-    fields(m_ui.ComBTermBHighlight, "ComBTermBHighlight");
-    fields(m_ui.ComB422Highlight, "ComB422Highlight");
-    fields(m_ui.BoardHighlight1, "BoardHighlight1");
-    fields(m_ui.BoardHighlight2, "BoardHighlight2");
-    fields(m_ui.BasePanel, "BasePanel");
-    fields(m_ui.IRQPanel, "IRQPanel");
-    fields(m_ui.ComA422, "ComA422");
-    fields(m_ui.A485Panel, "A485Panel");
-    fields(m_ui.ComATermAPanel, "ComATermAPanel");
-    fields(m_ui.ComATermBPanel, "ComATermBPanel");
-    fields(m_ui.ComBTermBPanel, "ComBTermBPanel");
-    fields(m_ui.ComBTermAPanel, "ComBTermAPanel");
-    fields(m_ui.ComB422, "ComB422");
-    fields(m_ui.B485Panel, "B485Panel");
-    fields(m_ui.BaseFeedbackLabel, "BaseFeedbackLabel");
-    fields(m_ui.BaseEdit, "BaseEdit");
-    fields(m_ui.IRQBox, "IRQBox");
-    fields(m_ui.A485, "A485");
-    fields(m_ui.A485Box, "A485Box");
-    fields(m_ui.B485, "B485");
-    fields(m_ui.B485Box, "B485Box");
+    fields(m_ui.BaseHighlight, Row(TOption::BaseAddress).circles[0]);
+    fields(m_ui.IRQHighlight, Row(TOption::Irq).circles[0]);
+    fields(m_ui.A485Highlight, Row(TOption::ComA485).circles[0]);
+    fields(m_ui.ComA422Highlight, Row(TOption::ComA422).circles[0]);
+    fields(m_ui.ComATermAHighlight, Row(TOption::ComATermI).circles[0]);
+    fields(m_ui.ComATermBHighlight, Row(TOption::ComATermO).circles[0]);
+    fields(m_ui.ComBTermAHighlight, Row(TOption::ComBTermI).circles[0]);
+    fields(m_ui.ComBTermBHighlight, Row(TOption::ComBTermO).circles[0]);
+    fields(m_ui.ComB422Highlight, Row(TOption::ComB422).circles[0]);
+    fields(m_ui.BoardHighlight1, Row(TOption::ComB485).circles[0]);
+    fields(m_ui.BoardHighlight2, Row(TOption::Irq).circles[1]);
+    fields(m_ui.BasePanel, Row(TOption::BaseAddress).panel);
+    fields(m_ui.IRQPanel, Row(TOption::Irq).panel);
+    fields(m_ui.ComA422, Row(TOption::ComA422).panel);
+    fields(m_ui.A485Panel, Row(TOption::ComA485).panel);
+    fields(m_ui.ComATermAPanel, Row(TOption::ComATermI).panel);
+    fields(m_ui.ComATermBPanel, Row(TOption::ComATermO).panel);
+    fields(m_ui.ComBTermBPanel, Row(TOption::ComBTermO).panel);
+    fields(m_ui.ComBTermAPanel, Row(TOption::ComBTermI).panel);
+    fields(m_ui.ComB422, Row(TOption::ComB422).panel);
+    fields(m_ui.B485Panel, Row(TOption::ComB485).panel);
+    fields(m_ui.BaseFeedbackLabel, Row(TOption::BaseAddress).feedback);
+    fields(m_ui.BaseEdit, Row(TOption::BaseAddress).input);
+    fields(m_ui.IRQBox, Row(TOption::Irq).input);
+    fields(m_ui.A485, Row(TOption::ComA485).block.jumpers[0].name);
+    fields(m_ui.A485Box, Row(TOption::ComA485).input);
+    fields(m_ui.B485, Row(TOption::ComB485).block.jumpers[0].name);
+    fields(m_ui.B485Box, Row(TOption::ComB485).input);
     fields(m_ui.File1, "File1");
     fields(m_ui.OpenSettings1, "OpenSettings1");
     fields(m_ui.SaveSettings1, "SaveSettings1");
@@ -419,21 +367,20 @@ void TMainForm::NameForAccessibility()
         QWidget::setTabOrder(column.last(), m_ui.IRQBox);
 
     // IRQ jumper k selects the level of box item k + 1 ("IRQ3" beside the jumper IRQ0).
-    for (int k = 0; k <= 10 && k + 1 < m_ui.IRQBox->count(); ++k)
-        if (auto *j = Component<TTwoJumper>(QStringLiteral("IRQ%1").arg(k)))
-            j->setAccessibleName(
-                QStringLiteral("IRQ %1 jumper").arg(m_ui.IRQBox->itemText(k + 1).mid(3)));
+    const TOptionRow &irq = Row(TOption::Irq);
+    for (int k = 0; k < irq.block.count; ++k)
+        if (auto *j = Component<TTwoJumper>(QLatin1String(irq.block.jumpers[size_t(k)].name)))
+            j->setAccessibleName(QStringLiteral("IRQ %1 jumper").arg(kIrqLevels[size_t(k)]));
 
-    const struct
+    struct Input
     {
         QWidget *control;
         const char *name;
-    } inputs[] = {
-        {m_ui.BaseEdit, "Base address, hexadecimal"},
-        {m_ui.IRQBox, "IRQ level"},
-        {m_ui.A485Box, "Com A RS-485 transmit"},
-        {m_ui.B485Box, "Com B RS-485 transmit"},
     };
+    QList<Input> inputs;
+    for (const TOptionRow &row : kOptionRows)
+        if (row.input)
+            inputs.append({Component<QWidget>(QLatin1String(row.input)), row.inputName});
     for (const auto &input : inputs) {
         input.control->setAccessibleName(QLatin1String(input.name));
         input.control->setAccessibleDescription(
@@ -454,29 +401,21 @@ void TMainForm::NameForAccessibility()
 // click it belongs to announces it, once.
 void TMainForm::FollowSettings()
 {
-    for (int k = 0; k < int(m_settings.Irq.size()); ++k)
-        FollowJumper(Component<TTwoJumper>(QStringLiteral("IRQ%1").arg(k)), m_settings.Irq[k],
-                     TOption::Irq);
-    const struct
-    {
-        const char *jumper;
-        bool &closed;
-        TOption option;
-    } plain[] = {
-        {"A485", m_settings.A485, TOption::ComA485},
-        {"B485", m_settings.B485, TOption::ComB485},
-        {"TwoJumper3", m_settings.ComA422, TOption::ComA422},
-        {"TwoJumper4", m_settings.ComATermI, TOption::ComATermI},
-        {"TwoJumper5", m_settings.ComATermO, TOption::ComATermO},
-        {"TwoJumper6", m_settings.ComBTermO, TOption::ComBTermO},
-        {"TwoJumper7", m_settings.ComBTermI, TOption::ComBTermI},
-        {"TwoJumper8", m_settings.ComB422, TOption::ComB422},
-    };
-    for (const auto &p : plain)
-        FollowJumper(Component<TTwoJumper>(QLatin1String(p.jumper)), p.closed, p.option);
+    const TOptionRow &irq = Row(TOption::Irq);
+    for (int k = 0; k < irq.block.count; ++k)
+        FollowJumper(Component<TTwoJumper>(QLatin1String(irq.block.jumpers[size_t(k)].name)),
+                     m_settings.Irq[size_t(k)], TOption::Irq);
+    for (const TOptionRow &row : kOptionRows)
+        if (row.closed)
+            FollowJumper(Component<TTwoJumper>(QLatin1String(row.block.jumpers[0].name)),
+                         m_settings.*row.closed, row.id);
 
     // A mode's text, or none while no item is chosen.
-    const auto followMode = [this](TComboBox *box, QString &text) {
+    for (const TOptionRow &row : kOptionRows) {
+        if (!row.modeText)
+            continue;
+        auto *box = Component<TComboBox>(QLatin1String(row.input));
+        QString &text = m_settings.*row.modeText;
         const auto follow = [this, box, &text] {
             const QString now = box->currentIndex() >= 0 ? box->currentText() : QString();
             if (now == text)
@@ -486,9 +425,7 @@ void TMainForm::FollowSettings()
         };
         connect(box, &QComboBox::currentIndexChanged, this, follow);
         follow();
-    };
-    followMode(m_ui.A485Box, m_settings.A485Text);
-    followMode(m_ui.B485Box, m_settings.B485Text);
+    }
 }
 
 void TMainForm::FollowJumper(TTwoJumper *jumper, bool &closed, TOption o)

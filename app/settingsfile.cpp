@@ -1,3 +1,4 @@
+#include <app/cardtable.h>
 #include <app/settingsfile.h>
 #include <card/filename.h>
 #include <card/savefile.h>
@@ -9,6 +10,7 @@
 #include <QJsonObject>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 #ifdef Q_OS_UNIX
@@ -27,40 +29,23 @@ namespace {
 
 using Option = TOption;
 
-// One port's options and where the value keeps them.
-struct PortSpec
+// The options in the order a file holds their keys.
+QList<const TOptionRow *> inFileOrder()
 {
-    const char *key;
-    Option mode, rs422, termI, termO;
-    QString TCardSettings::*modeText;
-    bool TCardSettings::*modeJumper;
-    bool TCardSettings::*rs422Closed;
-    bool TCardSettings::*termIClosed;
-    bool TCardSettings::*termOClosed;
-    // The items of the port's 485 list; Com B's list has an empty third item.
-    int items;
-};
-
-const char *const kModeItems[] = {"485 Transmit Disable", "485 Transmit Enable", ""};
-
-const PortSpec kPorts[] = {
-    {"comA", Option::ComA485, Option::ComA422, Option::ComATermI, Option::ComATermO,
-     &TCardSettings::A485Text, &TCardSettings::A485, &TCardSettings::ComA422,
-     &TCardSettings::ComATermI, &TCardSettings::ComATermO, 2},
-    {"comB", Option::ComB485, Option::ComB422, Option::ComBTermI, Option::ComBTermO,
-     &TCardSettings::B485Text, &TCardSettings::B485, &TCardSettings::ComB422,
-     &TCardSettings::ComBTermI, &TCardSettings::ComBTermO, 3},
-};
+    QList<const TOptionRow *> rows;
+    for (const TOptionRow &row : kOptionRows)
+        rows.append(&row);
+    std::sort(rows.begin(), rows.end(),
+              [](const TOptionRow *a, const TOptionRow *b) { return a->filePlace < b->filePlace; });
+    return rows;
+}
 
 const char *const kInstalled = "installed";
 const char *const kRemoved = "removed";
 
-int modeItem(const PortSpec &port, const QString &text)
+int modeItem(const TOptionRow &row, const QString &text)
 {
-    for (int i = 0; i < port.items; ++i)
-        if (text == QLatin1String(kModeItems[i]))
-            return i;
-    return -1;
+    return int(InputItems(row).indexOf(text));
 }
 
 // A JSON string, escaped as JSON escapes it.
@@ -127,25 +112,40 @@ public:
         return path.isEmpty() ? QLatin1String(key) : path + QLatin1Char('.') + QLatin1String(key);
     }
 
-    bool BaseAddress(const QJsonValue &v)
+    bool Value(const TOptionRow &row, const QJsonValue &v)
+    {
+        switch (row.kind) {
+        case TOptionKind::Address:
+            return BaseAddress(row, v);
+        case TOptionKind::Irq:
+            return Irq(row, v);
+        case TOptionKind::Mode485:
+            return Mode(row, v);
+        case TOptionKind::Switch:
+            return Switch(row, v);
+        }
+        return false;
+    }
+
+    bool BaseAddress(const TOptionRow &row, const QJsonValue &v)
     {
         if (v.isNull())
             return true;
         const std::optional<quint32> n =
             v.isString() ? ParseHexAddress(v.toString()) : std::optional<quint32>();
         if (!n || EffectiveAddress(*n) != *n) {
-            Problem = QStringLiteral("\"baseAddress\" is %1, which is not an address the card's "
+            Problem = QStringLiteral("\"%1\" is %2, which is not an address the card's "
                                      "jumpers express (0 to 3E0 in steps of 20, in hexadecimal)")
-                          .arg(shown(v));
+                          .arg(QLatin1String(row.fileKey), shown(v));
             return false;
         }
-        Choose(Option::BaseAddress);
+        Choose(row.id);
         m_s.BaseAddress = *n;
         m_s.Address = JumpersOfAddress(*n);
         return true;
     }
 
-    bool Irq(const QJsonValue &v)
+    bool Irq(const TOptionRow &row, const QJsonValue &v)
     {
         if (v.isNull())
             return true;
@@ -157,50 +157,52 @@ public:
             QStringList items;
             for (int i = 0; !IrqItemText(i).isEmpty(); ++i)
                 items << IrqItemText(i);
-            Problem = QStringLiteral("\"irq\" is %1, which is not a level the card has a jumper "
-                                     "for (%2)")
-                          .arg(shown(v), items.join(QStringLiteral(", ")));
+            Problem =
+                QStringLiteral("\"%1\" is %2, which is not a level the card has a jumper "
+                               "for (%3)")
+                    .arg(QLatin1String(row.fileKey), shown(v), items.join(QStringLiteral(", ")));
             return false;
         }
-        Choose(Option::Irq);
+        Choose(row.id);
         m_s.Irq = JumpersOfIrqItem(item);
         return true;
     }
 
-    bool Mode(const PortSpec &port, const QJsonValue &v)
+    bool Mode(const TOptionRow &row, const QJsonValue &v)
     {
         if (v.isNull())
             return true;
-        const int item = v.isString() ? modeItem(port, v.toString()) : -1;
+        const QStringList items = InputItems(row);
+        const int item = v.isString() ? int(items.indexOf(v.toString())) : -1;
         if (item < 0) {
-            QStringList items;
-            for (int i = 0; i < port.items; ++i)
-                items << quoted(QLatin1String(kModeItems[i]));
-            Problem = QStringLiteral("\"%1.rs485\" is %2, which is not a 485 mode of the port "
-                                     "(%3)")
-                          .arg(QLatin1String(port.key), shown(v), items.join(QStringLiteral(", ")));
+            QStringList shownItems;
+            for (const QString &text : items)
+                shownItems << quoted(text);
+            Problem = QStringLiteral("\"%1.%2\" is %3, which is not a 485 mode of the port "
+                                     "(%4)")
+                          .arg(QLatin1String(row.fileObject), QLatin1String(row.fileKey), shown(v),
+                               shownItems.join(QStringLiteral(", ")));
             return false;
         }
-        Choose(port.mode);
-        m_s.*port.modeText = QLatin1String(kModeItems[item]);
-        m_s.*port.modeJumper = Jumper485Closed(item);
+        Choose(row.id);
+        m_s.*row.modeText = items[item];
+        m_s.*row.closed = Jumper485Closed(item);
         return true;
     }
 
-    bool Switch(const PortSpec &port, const char *key, Option o, bool TCardSettings::*closed,
-                const QJsonValue &v)
+    bool Switch(const TOptionRow &row, const QJsonValue &v)
     {
         if (v.isNull())
             return true;
         if (v != QJsonValue(QLatin1String(kInstalled)) &&
             v != QJsonValue(QLatin1String(kRemoved))) {
             Problem = QStringLiteral("\"%1.%2\" is %3, not \"%4\", \"%5\" or null")
-                          .arg(QLatin1String(port.key), QLatin1String(key), shown(v),
+                          .arg(QLatin1String(row.fileObject), QLatin1String(row.fileKey), shown(v),
                                QLatin1String(kInstalled), QLatin1String(kRemoved));
             return false;
         }
-        Choose(o);
-        m_s.*closed = v.toString() == QLatin1String(kInstalled);
+        Choose(row.id);
+        m_s.*row.closed = v.toString() == QLatin1String(kInstalled);
         return true;
     }
 
@@ -229,28 +231,43 @@ QString readError(const QString &path, const QString &reason)
 
 QByteArray Document(const TCardSettings &s)
 {
-    const auto orNull = [&s](Option o, const QString &text) {
-        return s.IsChosen(o) ? quoted(text) : QStringLiteral("null");
-    };
     const auto position = [](bool closed) { return QLatin1String(closed ? kInstalled : kRemoved); };
+    const auto value = [&](const TOptionRow &row) -> QString {
+        if (!s.IsChosen(row.id))
+            return QStringLiteral("null");
+        switch (row.kind) {
+        case TOptionKind::Address:
+            return quoted(HexText(s.BaseAddress));
+        case TOptionKind::Irq:
+            return quoted(IrqItemText(IrqItemOfJumpers(s.Irq)));
+        case TOptionKind::Mode485:
+            // A mode the list does not hold is no choice (no item selected).
+            return modeItem(row, s.*row.modeText) >= 0 ? quoted(s.*row.modeText)
+                                                       : QStringLiteral("null");
+        case TOptionKind::Switch:
+            return quoted(position(s.*row.closed));
+        }
+        return QStringLiteral("null");
+    };
     Writer w;
     w.Raw(QStringLiteral("{\n"));
     w.Line(1, "format", quoted(QLatin1String(kFormatName)), false);
     w.Line(1, "version", QString::number(kFormatVersion), false);
     w.Line(1, "card", quoted(QLatin1String(kCardName)), false);
-    w.Line(1, "baseAddress", orNull(Option::BaseAddress, HexText(s.BaseAddress)), false);
-    w.Line(1, "irq", orNull(Option::Irq, IrqItemText(IrqItemOfJumpers(s.Irq))), false);
-    for (const PortSpec &port : kPorts) {
-        const bool last = &port == &kPorts[std::size(kPorts) - 1];
-        w.Raw(QStringLiteral("    \"%1\": {\n").arg(QLatin1String(port.key)));
-        // A mode the list does not hold is no choice (no item selected).
-        const QString mode = s.*port.modeText;
-        w.Line(2, "rs485",
-               modeItem(port, mode) >= 0 ? orNull(port.mode, mode) : QStringLiteral("null"), false);
-        w.Line(2, "rs422", orNull(port.rs422, position(s.*port.rs422Closed)), false);
-        w.Line(2, "termI", orNull(port.termI, position(s.*port.termIClosed)), false);
-        w.Line(2, "termO", orNull(port.termO, position(s.*port.termOClosed)), true);
-        w.Raw(last ? QStringLiteral("    }\n") : QStringLiteral("    },\n"));
+    const QList<const TOptionRow *> rows = inFileOrder();
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const TOptionRow &row = *rows[i];
+        const bool lastOfObject = i + 1 == rows.size() || !row.fileObject ||
+                                  qstrcmp(rows[i + 1]->fileObject, row.fileObject) != 0;
+        if (!row.fileObject) {
+            w.Line(1, row.fileKey, value(row), i + 1 == rows.size());
+            continue;
+        }
+        if (i == 0 || qstrcmp(rows[i - 1]->fileObject, row.fileObject) != 0)
+            w.Raw(QStringLiteral("    \"%1\": {\n").arg(QLatin1String(row.fileObject)));
+        w.Line(2, row.fileKey, value(row), lastOfObject);
+        if (lastOfObject)
+            w.Raw(i + 1 == rows.size() ? QStringLiteral("    }\n") : QStringLiteral("    },\n"));
     }
     w.Raw(QStringLiteral("}\n"));
     return w.Text();
@@ -294,29 +311,23 @@ std::optional<TCardSettings> Parse(const QByteArray &document, QString *reason)
     if (*card != QLatin1String(kCardName))
         return fail(QStringLiteral("it is for the card %1, not the %2")
                         .arg(shown(*card), QLatin1String(kCardName)));
-    const std::optional<QJsonValue> base = r.Member(root, QString(), "baseAddress");
-    if (!base || !r.BaseAddress(*base))
-        return fail(r.Problem);
-    const std::optional<QJsonValue> irq = r.Member(root, QString(), "irq");
-    if (!irq || !r.Irq(*irq))
-        return fail(r.Problem);
-    for (const PortSpec &port : kPorts) {
-        const std::optional<QJsonValue> object = r.Member(root, QString(), port.key);
-        if (!object)
-            return fail(r.Problem);
-        if (!object->isObject())
-            return fail(QStringLiteral("\"%1\" is %2, not an object with the port's options")
-                            .arg(QLatin1String(port.key), shown(*object)));
-        const QJsonObject o = object->toObject();
-        const QString path = QLatin1String(port.key);
-        std::optional<QJsonValue> v;
-        if (!(v = r.Member(o, path, "rs485")) || !r.Mode(port, *v) ||
-            !(v = r.Member(o, path, "rs422")) ||
-            !r.Switch(port, "rs422", port.rs422, port.rs422Closed, *v) ||
-            !(v = r.Member(o, path, "termI")) ||
-            !r.Switch(port, "termI", port.termI, port.termIClosed, *v) ||
-            !(v = r.Member(o, path, "termO")) ||
-            !r.Switch(port, "termO", port.termO, port.termOClosed, *v))
+    QJsonObject object;
+    const char *objectKey = nullptr;
+    for (const TOptionRow *row : inFileOrder()) {
+        if (row->fileObject && qstrcmp(row->fileObject, objectKey) != 0) {
+            objectKey = row->fileObject;
+            const std::optional<QJsonValue> v = r.Member(root, QString(), objectKey);
+            if (!v)
+                return fail(r.Problem);
+            if (!v->isObject())
+                return fail(QStringLiteral("\"%1\" is %2, not an object with the port's options")
+                                .arg(QLatin1String(objectKey), shown(*v)));
+            object = v->toObject();
+        }
+        const std::optional<QJsonValue> v =
+            row->fileObject ? r.Member(object, QLatin1String(row->fileObject), row->fileKey)
+                            : r.Member(root, QString(), row->fileKey);
+        if (!v || !r.Value(*row, *v))
             return fail(r.Problem);
     }
     return s;

@@ -1,3 +1,4 @@
+#include <app/cardtable.h>
 #include <app/circles.h>
 #include <app/settingssheet.h>
 #include <card/filename.h>
@@ -27,11 +28,6 @@ QString esc(const QString &s)
     return s.toHtmlEscaped();
 }
 
-QString optionOfTitle(const char *title)
-{
-    return QString::fromUtf8(title).remove(QLatin1Char('&'));
-}
-
 QString position(bool closed)
 {
     return closed ? QStringLiteral("installed") : QStringLiteral("removed");
@@ -45,6 +41,8 @@ constexpr qreal kTableLeft = kPhotoSide + 6;
 // One pixel of the popups' jumpers on paper.
 constexpr qreal kPinPixel = 0.25;
 constexpr qreal kPad = 1.5;
+// A badge's side in the photograph's 400 x 400 units.
+constexpr qreal kBadgeSide = 17;
 
 // One drawn jumper of a block, in the popup's pixels from the block's top left.
 struct DrawnJumper
@@ -56,51 +54,20 @@ struct DrawnJumper
     TOrientationType orientation;
 };
 
-// The IRQ column as the popup stacks it, top to bottom: 9, 10, 11, 12, 14, 15, then 7 down
-// to 3; entries are indexes into kIrqLevels.
-constexpr std::array<int, 11> kIrqColumn = {5, 6, 7, 8, 9, 10, 4, 3, 2, 1, 0};
-
 QList<DrawnJumper> BlockOf(const TCardSettings &s, TOption option)
 {
-    const auto single = [](const char *name, bool closed, TOrientationType o) {
-        const QSize size = o == otLeft ? QSize(18, 34) : QSize(34, 18);
-        return QList<DrawnJumper>{{QLatin1String(name), closed, QPoint(0, 0), size, o}};
-    };
-    switch (option) {
-    case TOption::BaseAddress: {
-        QList<DrawnJumper> block;
-        for (int k = 0; k < 5; ++k)
-            block.append({QStringLiteral("A %1").arg(k + kFirstAddressLine), s.Address[size_t(k)],
-                          QPoint(0, 17 * k), QSize(34, 18), otUp});
-        return block;
+    const TOptionRow &row = Row(option);
+    const TJumperBlock &b = row.block;
+    const TOrientationType o = b.pins == TPinPair::SideBySide ? otUp : otLeft;
+    const QSize size = o == otLeft ? QSize(18, 34) : QSize(34, 18);
+    QList<DrawnJumper> block;
+    // Top to bottom as the popup stacks them.
+    for (int r = 0; r < b.count; ++r) {
+        const int k = b.column[size_t(r)];
+        block.append({QLatin1String(b.jumpers[size_t(k)].pin), JumperClosed(s, row, k),
+                      QPoint(0, b.spacing * r), size, o});
     }
-    case TOption::Irq: {
-        QList<DrawnJumper> block;
-        for (size_t row = 0; row < kIrqColumn.size(); ++row) {
-            const int k = kIrqColumn[row];
-            block.append({QString::number(kIrqLevels[size_t(k)]), s.Irq[size_t(k)],
-                          QPoint(0, 18 * int(row)), QSize(34, 18), otUp});
-        }
-        return block;
-    }
-    case TOption::ComA485:
-        return single("485", s.A485, otLeft);
-    case TOption::ComB485:
-        return single("485", s.B485, otLeft);
-    case TOption::ComA422:
-        return single("422", s.ComA422, otLeft);
-    case TOption::ComB422:
-        return single("422", s.ComB422, otLeft);
-    case TOption::ComATermI:
-        return single("Term I", s.ComATermI, otUp);
-    case TOption::ComATermO:
-        return single("Term O", s.ComATermO, otUp);
-    case TOption::ComBTermI:
-        return single("Term I", s.ComBTermI, otUp);
-    case TOption::ComBTermO:
-        return single("Term O", s.ComBTermO, otUp);
-    }
-    return {};
+    return block;
 }
 
 qreal BlockHeight(const QList<DrawnJumper> &block)
@@ -165,8 +132,7 @@ void DrawJumper(QPainter &p, const QRectF &target, const DrawnJumper &j)
     p.drawImage(target, TJumperPainter::Turned(upright, j.orientation));
 }
 
-void DrawPhotograph(SheetPainter &s, const QRectF &photoMm, const QList<TSummaryRow> &rows,
-                    const QFont &badgeFont)
+void DrawPhotograph(SheetPainter &s, const QRectF &photoMm, const QFont &badgeFont)
 {
     QPainter &p = s.p;
     const QRectF photo = s.Box(photoMm.x(), photoMm.y(), photoMm.width(), photoMm.height());
@@ -187,11 +153,7 @@ void DrawPhotograph(SheetPainter &s, const QRectF &photoMm, const QList<TSummary
     }
 
     // Rings and badges in the photograph's 400 x 400 units.
-    QList<QRectF> rings;
-    for (const CircleSpec &c : kCircles)
-        rings.append(QRectF(c.bounds));
-    const qreal badge = 17;
-    const QList<QRectF> badges = BadgePlaces(rings, badge, QRectF(0, 0, 400, 400));
+    const QList<TSheetBadge> badges = SheetBadges();
     const qreal k = photo.width() / 400.0;
     const auto onPage = [&](const QRectF &r) {
         return QRectF(photo.left() + r.x() * k, photo.top() + r.y() * k, r.width() * k,
@@ -200,26 +162,36 @@ void DrawPhotograph(SheetPainter &s, const QRectF &photoMm, const QList<TSummary
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     const qreal line = photo.width() / kPhotoSide; // one millimetre
-    for (qsizetype i = 0; i < rings.size(); ++i) {
+    for (const TSheetBadge &b : badges) {
         p.setPen(QPen(Qt::yellow, 0.5 * line));
         p.setBrush(Qt::NoBrush);
-        p.drawEllipse(onPage(rings[i]));
+        p.drawEllipse(onPage(b.Ring));
     }
     p.setFont(badgeFont);
-    for (qsizetype i = 0; i < rings.size(); ++i) {
-        int row = 0;
-        while (row < rows.size() && rows[row].Option != optionOfTitle(kCircles[i].title))
-            ++row;
-        const QRectF b = onPage(badges[i]);
+    for (const TSheetBadge &badge : badges) {
+        const QRectF b = onPage(badge.Badge);
         p.setPen(QPen(Qt::black, 0.2 * line));
         p.setBrush(Qt::white);
         p.drawEllipse(b);
-        p.drawText(b, Qt::AlignCenter, QString::number(row + 1));
+        p.drawText(b, Qt::AlignCenter, QString::number(badge.Row));
     }
     p.restore();
 }
 
 } // namespace
+
+QList<TSheetBadge> SheetBadges()
+{
+    QList<QRectF> rings;
+    for (const CircleSpec &c : kCircles)
+        rings.append(QRectF(c.bounds));
+    const QList<QRectF> places = BadgePlaces(rings, kBadgeSide, QRectF(0, 0, 400, 400));
+    QList<TSheetBadge> badges;
+    // The summary has one row per option in the options' order.
+    for (qsizetype i = 0; i < rings.size(); ++i)
+        badges.append({rings[i], places[i], int(kCircles[i].option) + 1});
+    return badges;
+}
 
 TSheetContent SheetContent(const TCardSettings &settings, const QString &cardName,
                            const TResourceCheckResult &check)
@@ -389,7 +361,7 @@ bool RenderSettingsSheet(QPagedPaintDevice &device, const TSheetContent &content
     // Left: where the blocks are, and what the computer says.
     const QList<TSummaryRow> rows = SummaryRows(content.Settings);
     const qreal top = 11;
-    DrawPhotograph(s, QRectF(0, top, kPhotoSide, kPhotoSide), rows, SheetFont(base, 7, true));
+    DrawPhotograph(s, QRectF(0, top, kPhotoSide, kPhotoSide), SheetFont(base, 7, true));
     qreal y = top + kPhotoSide + 1.5;
     y += s.Text(0, y, kPhotoSide, note,
                 QStringLiteral("The photograph shows where each jumper block is; the numbers "
@@ -445,7 +417,7 @@ bool RenderSettingsSheet(QPagedPaintDevice &device, const TSheetContent &content
         s.Text(colSetting, ty, 46, body, rows[i].Setting);
 
         // Names left of the IRQ column as in its popup, right of the other jumpers.
-        const bool namesLeft = option == TOption::Irq;
+        const bool namesLeft = Row(option).block.jumpers[0].label != nullptr;
         const qreal nameWidth = namesLeft ? 5 : 0;
         for (const DrawnJumper &j : block) {
             const QRectF at(colBlock + nameWidth + j.at.x() * kPinPixel, ty + j.at.y() * kPinPixel,

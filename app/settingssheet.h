@@ -59,6 +59,16 @@ bool WriteSheetPdf(const QString &path, const TSheetContent &content, QString *e
 bool WriteSheetPdf(const QString &path, const TSheetContent &content, const QPageLayout &layout,
                    QString *error = nullptr);
 
+// A ring of the sheet's photograph, in its 400 x 400 units, with its numbered badge: the
+// number of the summary's row of the option whose block the ring marks.
+struct TSheetBadge
+{
+    QRectF Ring;
+    QRectF Badge;
+    int Row;
+};
+QList<TSheetBadge> SheetBadges();
+
 // Where the numbered badges of the photograph's rings go: beside each ring, inside the
 // bounds, over no ring and no other badge wherever such a place exists.
 QList<QRectF> BadgePlaces(const QList<QRectF> &rings, qreal badge, const QRectF &bounds);

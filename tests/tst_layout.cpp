@@ -1,5 +1,6 @@
 // The main window's layout checked against the card's own tables: a wrong name, place,
 // caption or binding fails here.
+#include <app/cardtable.h>
 #include <app/mainform.h>
 #include <controls/boardhighlight.h>
 #include <controls/boardimage.h>
@@ -73,6 +74,89 @@ private slots:
         QVERIFY(h->CreatePopup());
         QVERIFY(h->RadioPanel());
         QCOMPARE(h->RadioPanel()->objectName(), panel);
+    }
+
+    // Every row of the card's table against the window built from it: each name it gives
+    // is a control of the right class and text in the option's panel, the jumpers stand
+    // as the row's block says, and the IRQ column reads top to bottom in the block's order.
+    void cardTableMatchesTheLayout_data()
+    {
+        QTest::addColumn<int>("option");
+        for (const cardsettings::TOptionRow &row : cardsettings::kOptionRows)
+            QTest::addRow("%s", row.title) << int(row.id);
+    }
+
+    void cardTableMatchesTheLayout()
+    {
+        using namespace cardsettings;
+        QFETCH(int, option);
+        const TOptionRow &row = Row(TOption(option));
+        auto *panel = m_form->Component<TRadioPanel>(QLatin1String(row.panel));
+        QVERIFY(panel);
+        QCOMPARE(panel->Lines(), QStringList{QString::fromUtf8(row.lines)});
+        for (const char *circle : row.circles) {
+            if (!circle)
+                continue;
+            auto *h = m_form->Component<TBoardHighlight>(QLatin1String(circle));
+            QVERIFY2(h, circle);
+            QCOMPARE(h->Title(), QString::fromUtf8(row.title));
+            QCOMPARE(h->RadioPanel(), panel);
+        }
+        if (row.captionLabel) {
+            auto *l = panel->findChild<TLabel *>(QLatin1String(row.captionLabel));
+            QVERIFY(l);
+            QCOMPARE(l->Caption(), QString::fromUtf8(row.caption));
+        }
+        if (row.input) {
+            QWidget *input = panel->findChild<QWidget *>(QLatin1String(row.input));
+            QVERIFY(input);
+            if (auto *box = qobject_cast<QComboBox *>(input)) {
+                QStringList items;
+                for (int i = 0; i < box->count(); ++i)
+                    items << box->itemText(i);
+                QCOMPARE(items, InputItems(row));
+            }
+        }
+        if (row.feedback)
+            QVERIFY(panel->findChild<TLabel *>(QLatin1String(row.feedback)));
+
+        // The jumpers the layout holds (the address jumpers are made on the first entry).
+        QList<QPair<int, int>> column; // top, k
+        for (int k = 0; k < row.block.count; ++k) {
+            const TJumperSpec &spec = row.block.jumpers[size_t(k)];
+            if (!spec.name)
+                continue;
+            auto *j = panel->findChild<TTwoJumper *>(QLatin1String(spec.name));
+            QVERIFY2(j, spec.name);
+            QCOMPARE(j->Orientation(), row.block.pins == TPinPair::SideBySide ? otUp : otLeft);
+            column.append({j->y(), k});
+            if (spec.label) {
+                auto *l = panel->findChild<TLabel *>(QLatin1String(spec.label));
+                QVERIFY2(l, spec.label);
+                QCOMPARE(l->Caption(), QString::fromUtf8(spec.pin));
+                // Beside its jumper, on its left.
+                QVERIFY(l->x() < j->x());
+                QVERIFY(qAbs(l->y() - j->y()) <= 4);
+            }
+        }
+        if (column.size() > 1) {
+            std::sort(column.begin(), column.end());
+            for (int r = 0; r < column.size(); ++r)
+                QCOMPARE(column[r].second, row.block.column[size_t(r)]);
+        }
+    }
+
+    // The Settings menu lists the titles as the circles first carry them.
+    void cardTableIsInMenuOrder()
+    {
+        QStringList titles;
+        for (QObject *c : m_form->ui().BoardImage1->children())
+            if (auto *h = qobject_cast<TBoardHighlight *>(c); h && !titles.contains(h->Title()))
+                titles << h->Title();
+        QStringList rows;
+        for (const cardsettings::TOptionRow &row : cardsettings::kOptionRows)
+            rows << QString::fromUtf8(row.title);
+        QCOMPARE(titles, rows);
     }
 
     void highlightsAreInLayoutOrder()

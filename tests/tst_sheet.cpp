@@ -7,6 +7,8 @@
 #include <app/mainform.h>
 #include <app/settingssheet.h>
 #include <app/settingssummary.h>
+#include <controls/boardhighlight.h>
+#include <controls/boardimage.h>
 #include <hostcheck/hostchecktesting.h>
 
 #include <QDir>
@@ -328,6 +330,34 @@ private slots:
         QTest::keyClick(target, Qt::Key_Enter);
         QCOMPARE(pdfPressed.size(), 0);
         QCOMPARE(printPressed.size(), 0);
+    }
+
+    // Each badge carries the number of the summary's row of the option whose circle it
+    // marks, as the built window titles that circle: rows in another order, or a badge
+    // joined to the wrong row, fail here.
+    void badgesNumberTheirCirclesRows()
+    {
+        TMainForm form;
+        TCardSettings s;
+        s.Chosen.fill(true);
+        const QList<TSummaryRow> rows = SummaryRows(s);
+        const QList<TSheetBadge> badges = SheetBadges();
+        const QList<TBoardHighlight *> circles =
+            form.ui().BoardImage1->findChildren<TBoardHighlight *>();
+        QCOMPARE(badges.size(), circles.size());
+        QSet<int> numbered;
+        for (const TSheetBadge &b : badges) {
+            TBoardHighlight *circle = nullptr;
+            for (TBoardHighlight *h : circles)
+                if (QRectF(h->geometry()) == b.Ring)
+                    circle = h;
+            QVERIFY(circle);
+            QVERIFY(b.Row >= 1 && b.Row <= rows.size());
+            QCOMPARE(rows[b.Row - 1].Option, TBoardHighlight::StripAmpersands(circle->Title()));
+            numbered << b.Row;
+        }
+        // Every row has a ring on the photograph.
+        QCOMPARE(numbered.size(), rows.size());
     }
 
     // The badges of the photograph's rings cover no ring and no other badge.
