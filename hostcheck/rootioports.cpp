@@ -20,11 +20,11 @@ constexpr qsizetype kErrorLimit = 4096;
 constexpr int kPkexecDismissed = 126;
 constexpr int kPkexecRefused = 127;
 
-// The last line pkexec wrote to its standard error, for the reason.
-QString lastLine(const QByteArray &errors)
+// The first line pkexec wrote to its standard error, for the reason: the later ones only
+// add that the refusal was logged.
+QString firstLine(const QByteArray &errors)
 {
-    const QList<QByteArray> lines = errors.trimmed().split('\n');
-    return lines.isEmpty() ? QString() : QString::fromLocal8Bit(lines.constLast()).trimmed();
+    return QString::fromLocal8Bit(errors.trimmed().split('\n').constFirst()).trimmed();
 }
 
 } // namespace
@@ -120,7 +120,7 @@ void RootIoPortsRead::Ended(int code, bool crashed)
     m_errors += process->readAllStandardError();
     process->deleteLater();
     m_process = nullptr;
-    const QString said = lastLine(m_errors);
+    const QString said = firstLine(m_errors);
     const QString because = said.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(said);
     if (crashed) {
         Finish(Failed, QStringLiteral("pkexec or the reader ended abnormally") + because);

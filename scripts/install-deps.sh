@@ -13,7 +13,7 @@ if [ "${1:-}" = "--tests" ]; then
     packages+=(clang libclang-rt-14-dev lld xvfb xdotool x11-utils imagemagick openbox unrtf
         valgrind dpkg-dev file desktop-file-utils appstream at-spi2-core python3-pyatspi dbus-x11
         xclip poppler-utils weston qt6-wayland xwayland xdg-utils shared-mime-info
-        libfile-mimeinfo-perl)
+        libfile-mimeinfo-perl pkexec polkitd libxml2-utils dbus-daemon)
 fi
 
 missing=()

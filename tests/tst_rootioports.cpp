@@ -149,8 +149,8 @@ private slots:
             << int(RootIoPortsRead::Granted) << ""
             << "I/O 300-31F: free";
         QTest::newRow("refused (127)")
-            << QStringLiteral("echo 'Error executing command as another user: Not authorized' "
-                              ">&2\nexit 127\n")
+            << QStringLiteral("printf 'Error executing command as another user: Not authorized"
+                              "\\n\\nThis incident has been reported.\\n' >&2\nexit 127\n")
             << int(RootIoPortsRead::Refused)
             << "administrator rights were refused (Error executing command as another user: "
                "Not authorized)"
@@ -277,6 +277,51 @@ private slots:
         HostReport root = ReadHostReport(TestsDir() + QStringLiteral("/data/host/root"));
         QVERIFY(!read.Apply(root).isValid());
         QCOMPARE(IoWindowLine(root, 0x300).verdict, QStringLiteral("I/O 300-31F: free"));
+    }
+    // The way through a real polkit, which the script test_polkit.sh sets up (a system bus
+    // and polkitd of its own, the action given to this user or not) before it runs this
+    // as a user who is not root. EXPECTED_IOPORTS is the kernel's list as root read it.
+    void realPolkit()
+    {
+        const QByteArray expected = qgetenv("CARDSETUP_EXPECTED_IOPORTS");
+        const QByteArray answer = qgetenv("CARDSETUP_POLKIT_ANSWER");
+        if (expected.isEmpty() || answer.isEmpty())
+            QSKIP("needs the system bus and polkitd that test_polkit.sh starts");
+        QVERIFY(::geteuid() != 0);
+        QFile file(QString::fromLocal8Bit(expected));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<IoRange> kernel = ParseIoPorts(file.readAll());
+
+        RootIoPortsRead read(readerPath(), nullptr);
+        QSignalSpy finished(&read, &RootIoPortsRead::finished);
+        int ticks = 0;
+        QTimer tick;
+        connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+        tick.start(5);
+        read.Start();
+        QVERIFY(read.Running());
+        QVERIFY(finished.wait(30000));
+        QVERIFY(ticks > 0);
+        HostReport report = ReadHostReport();
+        QVERIFY(IoWindowLine(report, 0x300).needsRoot);
+        if (answer == "granted") {
+            QCOMPARE(int(read.Last().outcome), int(RootIoPortsRead::Granted));
+            QCOMPARE(read.Last().ranges.size(), kernel.size());
+            for (qsizetype i = 0; i < kernel.size(); ++i) {
+                QCOMPARE(read.Last().ranges[i].first, kernel[i].first);
+                QCOMPARE(read.Last().ranges[i].name, kernel[i].name);
+            }
+            QVERIFY(read.Apply(report).isValid());
+            QVERIFY(!IoWindowLine(report, 0x300).needsRoot);
+            for (quint32 base : {0x2E0u, 0x300u, 0x3E0u})
+                qInfo("%s", qPrintable(IoWindowLine(report, base).verdict));
+        } else {
+            QCOMPARE(int(read.Last().outcome), int(RootIoPortsRead::Refused));
+            QVERIFY(
+                read.Last().reason.startsWith(QLatin1String("administrator rights were refused")));
+            QVERIFY(!read.Apply(report).isValid());
+            qInfo("%s", qPrintable(IoWindowLine(report, 0x300).verdict));
+        }
     }
 };
 

@@ -135,6 +135,65 @@ expect 0 "I/O $free_base-" "$program" --check-resources --address "$free_base"
 expect 0 ": free" "$program" --check-resources --address "$free_base"
 expect 3 "unknown (/proc/ioports shows its addresses to root only)" \
     "${as_nobody[@]}" "$program" --check-resources --address "$free_base"
+# The user's unknown line says how root reads it.
+expect 3 "  root can read it: sudo card-setup --check-resources --address $free_base" \
+    "${as_nobody[@]}" "$program" --check-resources --address "$free_base"
+
+# --json: one object a JSON parser reads, as root and as nobody, with the exit status as
+# the lines give it; a free, an in-use (the serial port, where there is one) and, for
+# nobody, an unknown window.
+json_check() { # who expected-status expected-verdict root-can-read base [--irq n]
+    local who=$1 want=$2 verdict=$3 can=$4 base=$5 status=0 out
+    shift 5
+    local command=("$program" --check-resources --address "$base" "$@" --json)
+    [ "$who" = root ] || command=("${as_nobody[@]}" "${command[@]}")
+    out=$(run "${command[@]}" 2>/dev/null) || status=$?
+    [ "$status" -eq "$want" ] || fail "$who: --json for $base exited $status, not $want: $out"
+    JSON_OUT=$out python3 - "$who" "$want" "$verdict" "$can" "$base" "$*" <<'PY' ||
+import json, os, socket, sys
+who, want, verdict, can, base, more = sys.argv[1:]
+o = json.loads(os.environ["JSON_OUT"])
+keys = {"program", "version", "host", "time", "root", "asked", "io", "irq", "sources",
+        "limits", "exit"}
+assert keys <= set(o), sorted(keys - set(o))
+assert o["program"] == "card-setup" and o["version"], o
+assert o["host"] == socket.gethostname(), o["host"]
+assert o["time"].endswith("Z"), o["time"]
+assert o["root"] == (who == "root"), o["root"]
+assert o["exit"] == int(want), o["exit"]
+assert o["asked"][:2] == ["--address", base], o["asked"]
+io = o["io"]
+assert io["base"] == base and io["window"].startswith(base + "-"), io
+assert io["verdict"] == verdict, io
+assert io["root_can_read"] == (can == "yes"), io
+assert io["line"].startswith("I/O " + io["window"] + ": "), io
+if verdict == "in-use":
+    assert io["users"] or io["firmware"], io
+if verdict == "unknown":
+    assert io["reason"] and io["line"].endswith("(" + io["reason"] + ")"), io
+if verdict == "free":
+    assert io["basis"] and not io["reason"], io
+if more:
+    assert o["irq"]["level"] == int(more.split()[-1]) and o["irq"]["verdict"], o["irq"]
+else:
+    assert o["irq"] is None, o["irq"]
+src = o["sources"]
+for s in src["read"]:
+    assert s.startswith("/"), s
+names = set(src["read"]) | {u["source"] for u in src["unread"]} | set(src["absent"])
+assert "/proc/ioports" in names and "/proc/interrupts" in names, src
+if who != "root":
+    assert {"source": "/proc/ioports",
+            "reason": "/proc/ioports shows its addresses to root only"} in src["unread"], src
+PY
+        fail "$who: --json for $base: $out"
+}
+json_check root 0 free no "$free_base"
+json_check nobody 3 unknown yes "$free_base"
+if [ -n "$port_tty" ]; then
+    json_check root 1 in-use no "$port_base" --irq 5
+    json_check nobody 1 in-use no "$port_base" --irq 5
+fi
 
 # Sources hidden in a private mount namespace, as a bind mount can: no serial ports in
 # sysfs and an empty /proc/interrupts. The firmware's devices still name their ranges, and

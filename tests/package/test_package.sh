@@ -35,6 +35,9 @@ dpkg-deb -f "$deb" Description |
 for lib in libqt6widgets6 libqt6gui6 libjpeg62-turbo libc6 qt6-qpa-plugins; do
     grep -q "\b$lib\b" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
+# The reading of I/O ranges with administrator rights goes through pkexec.
+[ "$(dpkg-deb -f "$deb" Recommends)" = pkexec ] ||
+    fail "Recommends is '$(dpkg-deb -f "$deb" Recommends)', not pkexec"
 
 echo "== contents"
 dpkg-deb -c "$deb" | tee "$work/contents"
@@ -47,6 +50,8 @@ expected=(
     ./usr/share/man/man1/card-setup.1.gz
     ./usr/share/doc/card-setup/copyright
     ./usr/share/doc/card-setup/changelog.Debian.gz
+    ./usr/libexec/card-setup/card-setup-read-ioports
+    "./usr/share/polkit-1/actions/$id.policy"
 )
 for size in 16 22 32 48 64 128 256; do
     expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/$id.png")
@@ -99,6 +104,28 @@ zcat "$doc/changelog.Debian.gz" >"$work/changelog"
     fail "the changelog's package name"
 bin="$root/usr/bin/card-setup"
 file -b "$bin" | grep -q "ELF.*, stripped" || fail "binary: $(file -b "$bin")"
+
+echo "== the polkit action"
+policy="$root/usr/share/polkit-1/actions/$id.policy"
+reader=/usr/libexec/card-setup/card-setup-read-ioports
+xmllint --noout --dtdvalid /usr/share/polkit-1/policyconfig-1.dtd "$policy" ||
+    fail "the policy is not a valid polkit policy"
+action="/policyconfig/action[@id='$id.read-ioports']"
+xpath() { xmllint --xpath "string($action/$1)" "$policy"; }
+for check in "defaults/allow_any|no" "defaults/allow_inactive|no" \
+    "defaults/allow_active|auth_admin_keep" \
+    "annotate[@key='org.freedesktop.policykit.exec.path']|$reader"; do
+    got=$(xpath "${check%%|*}")
+    [ "$got" = "${check#*|}" ] || fail "the action's ${check%%|*} is '$got', not '${check#*|}'"
+done
+[ "$(xmllint --xpath "count(/policyconfig/action)" "$policy")" = 1 ] || fail "one action only"
+file -b "$root$reader" | grep -q "ELF.*, stripped" || fail "reader: $(file -b "$root$reader")"
+[ "$(stat -c %a "$root$reader")" = 755 ] || fail "the reader's mode is $(stat -c %a "$root$reader")"
+# The reader takes no arguments and links no Qt.
+! objdump -p "$root$reader" | grep -q "NEEDED.*Qt" || fail "the reader links Qt"
+rc=0
+"$root$reader" --help >"$work/reader.out" 2>&1 || rc=$?
+[ "$rc" = 2 ] && [ ! -s "$work/reader.out" ] || fail "the reader took an argument: $rc"
 
 echo "== the unpacked program"
 export QT_QPA_PLATFORM=offscreen
