@@ -1,6 +1,6 @@
 #pragma once
 
-#include <app/cardtable.h>
+#include <card/cardtable.h>
 
 #include <QRect>
 

@@ -1,10 +1,10 @@
 // The main window's handlers that turn entered values into jumper positions and back,
 // and set a settings file's values through the same controls. The rules are the card's
 // settings as a value (cardsettings); the handlers only move them between the controls.
-#include <app/cardtable.h>
 #include <app/mainform.h>
-#include <app/resourcecheck.h>
 #include <app/settingsdocument.h>
+#include <card/cardtable.h>
+#include <card/resourcecheck.h>
 #include <controls/popupform.h>
 #include <controls/radiopanel.h>
 #include <controls/twojumper.h>

@@ -1,9 +1,9 @@
 // The main window's layout: every component with its values, in layout order. The
 // references between components are set once all of them exist.
 #include <app/appresources.h>
-#include <app/cardtable.h>
 #include <app/circles.h>
 #include <app/mainform.h>
+#include <card/cardtable.h>
 #include <controls/boardhighlight.h>
 #include <controls/boardimage.h>
 #include <controls/radiopanel.h>

@@ -1,7 +1,7 @@
 #include <app/mainform.h>
-#include <app/resourcecheck.h>
 #include <app/settingsdocument.h>
 #include <app/settingssummary.h>
+#include <card/resourcecheck.h>
 #include <controls/boardimage.h>
 #include <controls/radiopanel.h>
 #include <platform/application.h>

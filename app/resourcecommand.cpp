@@ -1,6 +1,6 @@
-#include <app/cardsettings.h>
 #include <app/resourcecommand.h>
 #include <app/resourcejson.h>
+#include <card/cardsettings.h>
 #include <hostcheck/hostcheck.h>
 #include <hostcheck/hostreader.h>
 

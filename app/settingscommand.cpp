@@ -1,8 +1,8 @@
-#include <app/resourcecheck.h>
 #include <app/resourcecommand.h>
 #include <app/settingscommand.h>
-#include <app/settingsfile.h>
 #include <app/settingssheet.h>
+#include <card/resourcecheck.h>
+#include <card/settingsfile.h>
 #include <hostcheck/hostreader.h>
 
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 // Settings files in the main window: the File menu's commands and the question before
 // settings are lost.
 #include <app/settingsdocument.h>
-#include <app/settingsfile.h>
+#include <card/settingsfile.h>
 
 #include <QAction>
 #include <QDir>

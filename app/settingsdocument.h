@@ -1,6 +1,6 @@
 #pragma once
 
-#include <app/cardsettings.h>
+#include <card/cardsettings.h>
 
 #include <QByteArray>
 #include <QObject>

@@ -1,6 +1,6 @@
-#include <app/cardtable.h>
 #include <app/circles.h>
 #include <app/settingssheet.h>
+#include <card/cardtable.h>
 #include <card/filename.h>
 #include <card/savefile.h>
 #include <controls/jumperpainter.h>

@@ -4,8 +4,8 @@
 // for the clipboard and the summary window, and as one printed page with every jumper block
 // drawn as it must be set. Built from values alone, so it needs no window.
 
-#include <app/cardsettings.h>
-#include <app/resourcecheck.h>
+#include <card/cardsettings.h>
+#include <card/resourcecheck.h>
 #include <hostcheck/hostcheck.h>
 
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <app/cardsettings.h>
-#include <app/resourcecheck.h>
 #include <app/settingssheet.h>
+#include <card/cardsettings.h>
+#include <card/resourcecheck.h>
 
 #include <QDialog>
 #include <QPointer>

@@ -2,7 +2,7 @@
 // past a buffer, whatever it holds, and what it accepts must write back to a document it
 // reads to the same value.
 
-#include <app/settingsfile.h>
+#include <card/settingsfile.h>
 
 #include <cstddef>
 #include <cstdint>

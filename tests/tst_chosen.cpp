@@ -2,10 +2,10 @@
 // its popup was shown: each user action against what the summary's row, the settings file
 // and the window's modified flag then say.
 #include "shownmainform.h"
-#include <app/cardsettings.h>
 #include <app/mainform.h>
 #include <app/settingsdocument.h>
-#include <app/settingsfile.h>
+#include <card/cardsettings.h>
+#include <card/settingsfile.h>
 #include <controls/boardhighlight.h>
 #include <controls/popupform.h>
 #include <controls/twojumper.h>

@@ -1,8 +1,8 @@
 // The main window's handlers: typed values turned into jumper positions and back.
 #include "testsdir.h"
 #include <app/mainform.h>
-#include <app/resourcecheck.h>
-#include <app/settingsfile.h>
+#include <card/resourcecheck.h>
+#include <card/settingsfile.h>
 #include <controls/radiopanel.h>
 #include <controls/twojumper.h>
 #include <hostcheck/hostchecktesting.h>

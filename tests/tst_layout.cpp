@@ -1,7 +1,7 @@
 // The main window's layout checked against the card's own tables: a wrong name, place,
 // caption or binding fails here.
-#include <app/cardtable.h>
 #include <app/mainform.h>
+#include <card/cardtable.h>
 #include <controls/boardhighlight.h>
 #include <controls/boardimage.h>
 #include <controls/radiopanel.h>

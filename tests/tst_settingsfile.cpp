@@ -4,8 +4,8 @@
 
 #include <app/mainform.h>
 #include <app/settingsdocument.h>
-#include <app/settingsfile.h>
 #include <app/settingssummary.h>
+#include <card/settingsfile.h>
 #include <controls/radiopanel.h>
 #include <controls/twojumper.h>
 #include <supporter/setupsupporter.h>

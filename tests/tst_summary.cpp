@@ -3,8 +3,8 @@
 #include "shownmainform.h"
 #include "testsdir.h"
 #include <app/mainform.h>
-#include <app/resourcecheck.h>
 #include <app/settingssummary.h>
+#include <card/resourcecheck.h>
 #include <controls/boardhighlight.h>
 #include <controls/popupform.h>
 #include <controls/radiopanel.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <app/cardsettings.h>
+#include <card/cardsettings.h>
 #include <hostcheck/hostcheck.h>
 
 #include <QDateTime>

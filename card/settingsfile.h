@@ -15,7 +15,7 @@
 //       "comB": {...}
 //   }
 
-#include <app/cardsettings.h>
+#include <card/cardsettings.h>
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include <app/cardtable.h>
+#include <card/cardtable.h>
 
 namespace cardsettings {
 

@@ -1,5 +1,5 @@
-#include <app/cardsettings.h>
-#include <app/cardtable.h>
+#include <card/cardsettings.h>
+#include <card/cardtable.h>
 #include <formats/hexdigit.h>
 #include <hostcheck/hostcheck.h>
 

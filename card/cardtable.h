@@ -6,7 +6,7 @@
 // the sheet and the resource check take their keys, words and jumper blocks from here.
 // The rows are in the Settings menu's order, which is TOption's.
 
-#include <app/cardsettings.h>
+#include <card/cardsettings.h>
 
 #include <QStringList>
 

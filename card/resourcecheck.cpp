@@ -1,4 +1,4 @@
-#include <app/resourcecheck.h>
+#include <card/resourcecheck.h>
 #include <hostcheck/hostreader.h>
 #include <hostcheck/rootioports.h>
 

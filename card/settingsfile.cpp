@@ -1,7 +1,7 @@
-#include <app/cardtable.h>
-#include <app/settingsfile.h>
+#include <card/cardtable.h>
 #include <card/filename.h>
 #include <card/savefile.h>
+#include <card/settingsfile.h>
 
 #include <QFile>
 #include <QFileInfo>
