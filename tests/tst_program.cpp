@@ -65,7 +65,9 @@ private slots:
                    usage;
         QTest::newRow("settings without the check")
             << QStringList{"--settings", "a.cardsetup"} << 2 << QString()
-            << "card-setup: --address, --irq and --settings belong to --check-resources.\n" + usage;
+            << "card-setup: --address, --irq, --settings and --json belong to "
+               "--check-resources.\n" +
+                   usage;
         QTest::newRow("summary of a missing file")
             << QStringList{"--summary", "/nonexistent/a.cardsetup"} << 2 << QString()
             << "card-setup: Cannot open the settings in /nonexistent/a.cardsetup: there is no "
@@ -84,7 +86,9 @@ private slots:
             << "card-setup: --check-resources needs --address or --settings.\n" + usage;
         QTest::newRow("address without the check")
             << QStringList{"--address", "300", "--irq", "5"} << 2 << QString()
-            << "card-setup: --address, --irq and --settings belong to --check-resources.\n" + usage;
+            << "card-setup: --address, --irq, --settings and --json belong to "
+               "--check-resources.\n" +
+                   usage;
         QTest::newRow("check with a bad address")
             << QStringList{"--check-resources", "--address", "0x"} << 2 << QString()
             << "card-setup: --address wants a hexadecimal I/O address such as 2E8, not '0x'.";
