@@ -225,7 +225,9 @@ private slots:
                                          : bin.path().toLocal8Bit() + ':' + path);
 
         RootIoPortsRead read(readerPath(), nullptr);
-        read.SetTimeoutMs(300);
+        // Short only where the timeout is what is tested: a slow build on a busy machine
+        // may otherwise take a reader that answers for a hung one.
+        read.SetTimeoutMs(outcome == RootIoPortsRead::Hung ? 300 : 15000);
         QSignalSpy finished(&read, &RootIoPortsRead::finished);
         int ticks = 0;
         QTimer tick;
