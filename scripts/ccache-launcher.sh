@@ -7,6 +7,16 @@
 # takes them from the cache; it also no longer hashes a 170 MB header once per test.
 set -uo pipefail
 
+# The cache's rules travel with the build folder that names this launcher, so a rebuild by
+# hand keys objects as the test command does: paths relative to this checkout, so that a
+# fresh clone anywhere reuses what an earlier build made, and what the header checksum
+# below stands for.
+export CCACHE_BASEDIR="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd -P)"
+export CCACHE_NOHASHDIR=1 CCACHE_PCH_EXTSUM=1
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+# Without ccache the compiler runs as it is.
+command -v ccache >/dev/null || exec "$@"
+
 out= depfile= prev=
 for arg in "$@"; do
     case $prev in
