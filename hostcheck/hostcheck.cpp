@@ -1000,8 +1000,10 @@ QStringList CheckLimits(const HostReport &report)
     for (const Resource resource : {Resource::Io, Resource::Irq})
         for (const QString &gap : unreadSources(report, resource))
             add(gap.startsWith(QLatin1String(kHiddenAddresses))
-                    ? gap + QStringLiteral(": of the drivers' I/O ranges only the serial ports' "
-                                           "and the firmware devices' were seen")
+                    ? QLatin1String(kHiddenAddresses) +
+                          QStringLiteral(": of the drivers' I/O ranges only the serial ports' "
+                                         "and the firmware devices' were seen") +
+                          gap.mid(qsizetype(sizeof kHiddenAddresses) - 1)
                     : gap);
     if (report.serial.absent)
         add(QStringLiteral("This kernel shows no serial ports (/sys/class/tty)"));

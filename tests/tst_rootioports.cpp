@@ -248,6 +248,17 @@ private slots:
         QCOMPARE(read.Last().reason, reason);
         QVERIFY(!read.Last().reason.contains(QLatin1Char('\n')));
         QCOMPARE(ioVerdict(read, 0x300), verdict);
+        // What the sheet lists as not seen says why the reading did not help.
+        HostReport report = ReadHostReport(TestsDir() + QStringLiteral("/data/host/user"));
+        read.Apply(report);
+        const QString hiddenLimit = QStringLiteral(
+            "/proc/ioports shows its addresses to root only: of the drivers' I/O ranges only the "
+            "serial ports' and the firmware devices' were seen");
+        if (reason.isEmpty())
+            QVERIFY(!CheckLimits(report).constFirst().startsWith(QLatin1String("/proc/ioports")));
+        else
+            QCOMPARE(CheckLimits(report).constFirst(),
+                     hiddenLimit + QStringLiteral("; ") + reason + QLatin1Char('.'));
         if (!script.isEmpty()) {
             QFile f(args);
             QVERIFY(f.open(QIODevice::ReadOnly));
