@@ -1,6 +1,7 @@
 #include <app/commandline.h>
 #include <app/resourcecommand.h>
 #include <app/settingscommand.h>
+#include <card/filename.h>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -188,9 +189,11 @@ std::optional<int> HandleCommandLine(const QStringList &arguments, QTextStream &
 
 std::optional<int> HandleCommandLine(int argc, char **argv, QString *file)
 {
+    // As the system's bytes: a file name that is not UTF-8 reaches the file it names
+    // (QCoreApplication::arguments() would turn its bytes into U+FFFD).
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << card::DecodeFileName(QByteArray(argv[i]));
     QTextStream out(stdout);
     QTextStream err(stderr);
     return HandleCommandLine(arguments, out, err, file);

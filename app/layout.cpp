@@ -127,9 +127,11 @@ struct MenuSpec
 const MenuSpec kMenu[] = {
     {"", "File1", "&File", nullptr},
     {"File1", "OpenSettings1", "&Open Settings...", &TMainForm::OpenSettings1Click},
+    // A menu of its own, which the recent files fill.
+    {"File1", "OpenRecent1", "Open &Recent", nullptr},
     {"File1", "SaveSettings1", "&Save Settings", &TMainForm::SaveSettings1Click},
     {"File1", "SaveSettingsAs1", "Save Settings &As...", &TMainForm::SaveSettingsAs1Click},
-    {"File1", "SettingsSummary1", "Settings &Summary...", &TMainForm::SettingsSummary1Click},
+    {"File1", "SettingsSummary1", "Settings S&ummary...", &TMainForm::SettingsSummary1Click},
     {"File1", "Exit2", "&Exit", &TMainForm::Exit2Click},
     {"", "Help1", "&Help", nullptr},
     {"Help1", "Howtousethisprogram1", "H&ow to use this program",
@@ -179,7 +181,12 @@ void TMainForm::BuildLayout()
             m->setObjectName(QLatin1String(row.name));
             continue;
         }
-        QAction *a = Component<QMenu>(QLatin1String(row.parent))->addAction(caption);
+        auto *parent = Component<QMenu>(QLatin1String(row.parent));
+        if (!row.onClick) {
+            parent->addMenu(caption)->setObjectName(QLatin1String(row.name));
+            continue;
+        }
+        QAction *a = parent->addAction(caption);
         a->setObjectName(QLatin1String(row.name));
         connect(a, &QAction::triggered, this, [this, a, h = row.onClick] { (this->*h)(a); });
     }
@@ -324,6 +331,7 @@ void TMainForm::BuildLayout()
     fields(m_ui.B485Box, Row(TOption::ComB485).input);
     fields(m_ui.File1, "File1");
     fields(m_ui.OpenSettings1, "OpenSettings1");
+    fields(m_ui.OpenRecent1, "OpenRecent1");
     fields(m_ui.SaveSettings1, "SaveSettings1");
     fields(m_ui.SaveSettingsAs1, "SaveSettingsAs1");
     fields(m_ui.SettingsSummary1, "SettingsSummary1");

@@ -1,7 +1,10 @@
 #include <app/mainform.h>
+#include <app/recentfiles.h>
 #include <app/settingsdocument.h>
 #include <app/settingssummary.h>
+#include <card/filename.h>
 #include <card/resourcecheck.h>
+#include <card/settingsfile.h>
 #include <controls/boardimage.h>
 #include <controls/radiopanel.h>
 #include <platform/application.h>
@@ -14,12 +17,33 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QScreen>
 #include <QTimer>
 #include <QWindowStateChangeEvent>
 
 namespace {
+
+// The settings file a drag carries: one local file with the settings files' extension.
+// Its name is taken from the URL's bytes, which need not be UTF-8.
+QString droppedSettingsFile(const QMimeData *data)
+{
+    if (!data || !data->hasUrls() || data->urls().size() != 1)
+        return QString();
+    const QUrl url = data->urls().constFirst();
+    if (!url.isLocalFile())
+        return QString();
+    const QString path = card::DecodeFileName(
+        QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+    if (!path.endsWith(QLatin1Char('.') + QLatin1String(settingsfile::kSuffix)))
+        return QString();
+    return path;
+}
+
 // How long the window's place and frame stay unchanged before a restored window is
 // aligned.
 constexpr int AlignSettleTime = 80;
@@ -68,6 +92,16 @@ TMainForm::TMainForm(QWidget *parent)
         this, {m_ui.OpenSettings1, m_ui.SaveSettings1, m_ui.SaveSettingsAs1},
         [this] { return m_settings; },
         [this](const cardsettings::TCardSettings &s) { ApplySettings(s); });
+    // The title names the window's file and marks changes not saved in it.
+    connect(this, &TMainForm::settingsChanged, m_document, &TSettingsDocument::SettingsChanged);
+    connect(m_document, &TSettingsDocument::filePathChanged, this, &TMainForm::ShowFileInTitle);
+    connect(m_document, &TSettingsDocument::modificationChanged, this, &QWidget::setWindowModified);
+    m_recent = new TRecentFiles(m_ui.OpenRecent1, this);
+    connect(m_document, &TSettingsDocument::filePathChanged, m_recent,
+            [this] { m_recent->Add(m_document->FilePath()); });
+    connect(m_recent, &TRecentFiles::fileChosen, m_document,
+            qOverload<const QString &>(&TSettingsDocument::OpenCommand));
+    setAcceptDrops(true);
     FormCreate(this);
 }
 
@@ -151,6 +185,42 @@ void TMainForm::closeEvent(QCloseEvent *e)
     e->accept();
     // Closing the main window ends the program at once.
     QCoreApplication::quit();
+}
+
+void TMainForm::ShowFileInTitle()
+{
+    const QString path = m_document->FilePath();
+    setWindowFilePath(path);
+    if (path.isEmpty()) {
+        SetCaption(QStringLiteral("Setup"));
+        return;
+    }
+    // A "[*]" in the name itself is no mark for Qt to replace.
+    QString name = card::ShownFileName(QFileInfo(path).fileName());
+    name.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+    SetCaption(QStringLiteral("%1[*] \u2014 Setup").arg(name));
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent *e)
+{
+    if (!droppedSettingsFile(e->mimeData()).isEmpty())
+        e->acceptProposedAction();
+}
+
+void TMainForm::dragMoveEvent(QDragMoveEvent *e)
+{
+    if (!droppedSettingsFile(e->mimeData()).isEmpty())
+        e->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent *e)
+{
+    const QString path = droppedSettingsFile(e->mimeData());
+    if (path.isEmpty())
+        return;
+    e->acceptProposedAction();
+    // After the drop has ended: the question about unsaved changes runs its own loop.
+    QTimer::singleShot(0, m_document, [d = m_document, path] { d->OpenCommand(path); });
 }
 
 bool TMainForm::IsNormal() const

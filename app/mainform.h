@@ -14,6 +14,7 @@ class QMenuBar;
 class TBoardHighlight;
 class TBoardImage;
 class TRadioPanel;
+class TRecentFiles;
 class TResourceCheck;
 class TSettingsDocument;
 class TSettingsSummaryForm;
@@ -55,6 +56,7 @@ struct TMainFormUi
     QMenuBar *MainMenu1 = nullptr;
     QMenu *File1 = nullptr;
     QAction *OpenSettings1 = nullptr;
+    QMenu *OpenRecent1 = nullptr;
     QAction *SaveSettings1 = nullptr;
     QAction *SaveSettingsAs1 = nullptr;
     QAction *SettingsSummary1 = nullptr;
@@ -121,6 +123,7 @@ public:
     void SaveSettings1Click(QObject *Sender);
     void SaveSettingsAs1Click(QObject *Sender);
     TSettingsDocument *Document() const { return m_document; }
+    TRecentFiles *RecentFiles() const { return m_recent; }
     void ApplySettings(const cardsettings::TCardSettings &s);
 
     // Fits the whole window, frame included, into the desktop's work area: where the
@@ -135,6 +138,9 @@ signals:
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
+    void dragEnterEvent(QDragEnterEvent *e) override;
+    void dragMoveEvent(QDragMoveEvent *e) override;
+    void dropEvent(QDropEvent *e) override;
     void changeEvent(QEvent *e) override;
     void moveEvent(QMoveEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
@@ -167,6 +173,7 @@ private:
     // address edit and the IRQ list (tooltips, accessible descriptions) and in the
     // status bars of their popups.
     void ShowResourceCheck();
+    void ShowFileInTitle();
 
     // Creates every component of the layout and binds its events; in layout.cpp.
     void BuildLayout();
@@ -216,4 +223,5 @@ private:
     // The address edit's validity changed without a change of the settings.
     bool m_hintsStale = false;
     TSettingsDocument *m_document = nullptr;
+    TRecentFiles *m_recent = nullptr;
 };

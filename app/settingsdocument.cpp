@@ -1,10 +1,10 @@
 // Settings files in the main window: the File menu's commands and the question before
 // settings are lost.
 #include <app/settingsdocument.h>
+#include <card/filename.h>
 #include <card/settingsfile.h>
 
 #include <QAction>
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -16,7 +16,7 @@ namespace {
 
 QString shownPath(const QString &path)
 {
-    return QDir::toNativeSeparators(path);
+    return card::ShownFileName(path);
 }
 
 } // namespace
@@ -56,10 +56,21 @@ void TSettingsDocument::SetFile(const QString &path)
 {
     m_saved = settingsfile::Document(m_current());
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    if (absolute == m_path)
+    m_disk = card::TFileState::Of(absolute, settingsfile::kMaxFileSize);
+    if (absolute != m_path) {
+        m_path = absolute;
+        emit filePathChanged();
+    }
+    SettingsChanged();
+}
+
+void TSettingsDocument::SettingsChanged()
+{
+    const bool modified = IsModified();
+    if (modified == m_modified)
         return;
-    m_path = absolute;
-    emit filePathChanged();
+    m_modified = modified;
+    emit modificationChanged(modified);
 }
 
 bool TSettingsDocument::Open(const QString &path)
@@ -71,6 +82,7 @@ bool TSettingsDocument::Open(const QString &path)
         return false;
     }
     m_apply(*s);
+    m_wroteDisk = false;
     SetFile(path);
     return true;
 }
@@ -81,7 +93,43 @@ bool TSettingsDocument::Save()
         const QString path = AskPath(true);
         return !path.isEmpty() && SaveAs(path);
     }
+    const card::TFileState now = card::TFileState::Of(m_path, settingsfile::kMaxFileSize);
+    if (!m_disk.SameAs(now)) {
+        switch (AskAboutChangedFile(!now.Exists())) {
+        case QMessageBox::Save:
+            break;
+        case QMessageBox::SaveAll: {
+            const QString path = AskPath(true);
+            return !path.isEmpty() && SaveAs(path);
+        }
+        default:
+            return false;
+        }
+    }
     return SaveAs(m_path);
+}
+
+int TSettingsDocument::AskAboutChangedFile(bool deleted)
+{
+    const QString text =
+        (deleted ? QStringLiteral("%1 has been deleted or moved by another program since it was "
+                                  "%2 here.")
+                 : QStringLiteral("%1 has been changed by another program since it was %2 here."))
+            .arg(shownPath(m_path),
+                 m_wroteDisk ? QStringLiteral("last saved") : QStringLiteral("opened"));
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Save Settings"), text,
+                    QMessageBox::Save | QMessageBox::SaveAll | QMessageBox::Cancel, m_form);
+    box.setInformativeText(deleted ? QStringLiteral("Save the settings under its name again, "
+                                                    "or under another name?")
+                                   : QStringLiteral("Overwrite its changes with the settings "
+                                                    "shown here, or save them under another "
+                                                    "name?"));
+    box.button(QMessageBox::Save)
+        ->setText(deleted ? QStringLiteral("&Save") : QStringLiteral("&Overwrite"));
+    box.button(QMessageBox::SaveAll)->setText(QStringLiteral("Save &As..."));
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    return box.exec();
 }
 
 bool TSettingsDocument::SaveAs(const QString &path)
@@ -91,6 +139,7 @@ bool TSettingsDocument::SaveAs(const QString &path)
         QMessageBox::warning(m_form, QStringLiteral("Save Settings"), error);
         return false;
     }
+    m_wroteDisk = true;
     SetFile(path);
     return true;
 }
@@ -143,6 +192,12 @@ void TSettingsDocument::OpenCommand()
         return;
     const QString path = AskPath(false);
     if (!path.isEmpty())
+        Open(path);
+}
+
+void TSettingsDocument::OpenCommand(const QString &path)
+{
+    if (MayDiscard())
         Open(path);
 }
 

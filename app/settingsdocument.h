@@ -1,6 +1,7 @@
 #pragma once
 
 #include <card/cardsettings.h>
+#include <card/filestate.h>
 
 #include <QByteArray>
 #include <QObject>
@@ -41,7 +42,9 @@ public:
     // Reads the file and sets every option to its value through the controls. A bad file
     // changes nothing and is reported in a message box naming the file.
     bool Open(const QString &path);
-    // Writes the settings into the window's file (Save As while there is none).
+    // Writes the settings into the window's file (Save As while there is none). When
+    // another program changed or deleted the file since it was opened or last saved here,
+    // asks first: Overwrite, Save As... or Cancel.
     bool Save();
     bool SaveAs(const QString &path);
     // When the settings changed since the file: asks whether to save them (Save, Discard,
@@ -51,18 +54,32 @@ public:
     // The File menu's commands, which ask for the file.
     void OpenCommand();
     void SaveAsCommand();
+    // Opens a file the user named another way (Open Recent, a drop), after the question
+    // about unsaved changes.
+    void OpenCommand(const QString &path);
+
+    // The window's settings changed: whether they differ from the file is looked at again.
+    void SettingsChanged();
 
 signals:
     // Another file now belongs to the window.
     void filePathChanged();
+    // The settings came to differ from the file, or to match it again.
+    void modificationChanged(bool modified);
 
 private:
     void SetFile(const QString &path);
     QString AskPath(bool save);
+    // What to do about the window's file changed on disk: Save, SaveAll (Save As) or
+    // Cancel.
+    int AskAboutChangedFile(bool deleted);
 
     QWidget *m_form;
     std::function<cardsettings::TCardSettings()> m_current;
     std::function<void(const cardsettings::TCardSettings &)> m_apply;
     QString m_path;
-    QByteArray m_saved; // the document as the file holds it
+    QByteArray m_saved;       // the document as the file holds it
+    card::TFileState m_disk;  // the file as this window last read or wrote it
+    bool m_wroteDisk = false; // last written here, not only read
+    bool m_modified = false;
 };

@@ -8,10 +8,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -227,6 +229,78 @@ QString readError(const QString &path, const QString &reason)
     return QStringLiteral("Cannot open the settings in %1: %2.").arg(path, reason);
 }
 
+// The first key that an object of the document names twice, with the keys of the
+// objects around it ("comA.termI"), or nothing. QJsonDocument keeps only the last of
+// such keys, so a file could say one thing to a person and another to the program. The
+// document is valid JSON already; this only follows its strings and brackets.
+QString duplicateKey(const QByteArray &json)
+{
+    struct Level
+    {
+        bool object = false;
+        bool expectKey = false;
+        QString path; // the keys that lead here
+        QString lastKey;
+        QSet<QString> keys;
+    };
+    QList<Level> levels;
+    const qsizetype n = json.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = json.at(i);
+        if (c == '{' || c == '[') {
+            Level next;
+            next.object = c == '{';
+            next.expectKey = next.object;
+            if (!levels.isEmpty())
+                next.path =
+                    levels.last().object
+                        ? (levels.last().path.isEmpty()
+                               ? levels.last().lastKey
+                               : levels.last().path + QLatin1Char('.') + levels.last().lastKey)
+                        : levels.last().path;
+            levels.append(next);
+        } else if ((c == '}' || c == ']') && !levels.isEmpty()) {
+            levels.removeLast();
+        } else if (c == ',' && !levels.isEmpty()) {
+            levels.last().expectKey = levels.last().object;
+        } else if (c == '"') {
+            QByteArray raw;
+            QString text;
+            for (++i; i < n && json.at(i) != '"'; ++i) {
+                if (json.at(i) != '\\') {
+                    raw += json.at(i);
+                    continue;
+                }
+                text += QString::fromUtf8(raw);
+                raw.clear();
+                if (++i >= n)
+                    break;
+                const char e = json.at(i);
+                if (e == 'u' && i + 4 < n) {
+                    bool ok = false;
+                    text += QChar(char16_t(json.mid(i + 1, 4).toUShort(&ok, 16)));
+                    i += 4;
+                } else {
+                    static const char kFrom[] = "bfnrt";
+                    static const char kTo[] = "\b\f\n\r\t";
+                    const char *at = std::strchr(kFrom, e);
+                    text += QLatin1Char(at && e ? kTo[at - kFrom] : e);
+                }
+            }
+            text += QString::fromUtf8(raw);
+            if (!levels.isEmpty() && levels.last().expectKey) {
+                Level &l = levels.last();
+                l.expectKey = false;
+                l.lastKey = text;
+                if (l.keys.contains(text))
+                    return l.path.isEmpty() ? text : l.path + QLatin1Char('.') + text;
+                l.keys.insert(text);
+            }
+        }
+    }
+    return QString();
+}
+
 } // namespace
 
 QByteArray Document(const TCardSettings &s)
@@ -286,6 +360,8 @@ std::optional<TCardSettings> Parse(const QByteArray &document, QString *reason)
         return fail(QStringLiteral("it is not JSON (%1 at byte %2)")
                         .arg(error.errorString())
                         .arg(error.offset));
+    if (const QString key = duplicateKey(document); !key.isEmpty())
+        return fail(QStringLiteral("the key \"%1\" appears more than once").arg(key));
     const QJsonObject root = json.object();
     if (!json.isObject() || root.value(QLatin1String("format")) != QLatin1String(kFormatName))
         return fail(QStringLiteral("it is not a Card Setup settings file"));
@@ -337,23 +413,24 @@ std::optional<TCardSettings> Read(const QString &path, QString *error)
 {
     const auto fail = [&](const QString &reason) {
         if (error)
-            *error = readError(path, reason);
+            *error = readError(card::ShownFileName(path), reason);
         return std::nullopt;
     };
-    // Asked before anything is opened: opening a FIFO waits for a writer, and opening a
-    // device may act on it.
-    const QFileInfo info(path);
-    if (!info.exists())
-        return fail(QStringLiteral("there is no such file"));
-    if (!info.isFile())
-        return fail(notRegular());
-    if (info.size() > kMaxFileSize)
-        return fail(tooLarge());
-
     QFile file;
 #ifdef Q_OS_UNIX
+    // Asked before anything is opened: opening a FIFO waits for a writer, and opening a
+    // device may act on it. By the name's own bytes, which need not be UTF-8.
+    const QByteArray name = card::EncodeFileName(path);
+    struct stat info;
+    if (::stat(name.constData(), &info) != 0)
+        return fail(errno == ENOENT ? QStringLiteral("there is no such file")
+                                    : QString::fromLocal8Bit(std::strerror(errno)));
+    if (!S_ISREG(info.st_mode))
+        return fail(notRegular());
+    if (info.st_size > kMaxFileSize)
+        return fail(tooLarge());
     // Opened without waiting and asked again, in case the name changed hands meanwhile.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return fail(QString::fromLocal8Bit(std::strerror(errno)));
     struct stat st;
@@ -366,6 +443,13 @@ std::optional<TCardSettings> Read(const QString &path, QString *error)
         return fail(file.errorString());
     }
 #else
+    const QFileInfo info(path);
+    if (!info.exists())
+        return fail(QStringLiteral("there is no such file"));
+    if (!info.isFile())
+        return fail(notRegular());
+    if (info.size() > kMaxFileSize)
+        return fail(tooLarge());
     file.setFileName(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail(file.errorString());

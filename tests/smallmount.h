@@ -11,9 +11,10 @@
 class SmallMount
 {
 public:
+    // Nothing is mounted for empty options.
     explicit SmallMount(const QString &options)
     {
-        if (!m_dir.isValid())
+        if (!m_dir.isValid() || options.isEmpty())
             return;
         m_mounted =
             QProcess::execute(QStringLiteral("mount"),

@@ -1,5 +1,6 @@
 // Settings files: every option through save and open into the main window's controls, the
 // bad files and what each one says, and the question before changed settings are lost.
+#include "filedialogwatch.h"
 #include "messageboxwatch.h"
 
 #include <app/mainform.h>
@@ -14,8 +15,19 @@
 #include <QFileDialog>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <app/commandline.h>
+#include <app/recentfiles.h>
+#include <card/filename.h>
+
+#include <QMimeData>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTextStream>
+#include <QUrl>
 
 #include <sys/stat.h>
 
@@ -193,36 +205,6 @@ QByteArray withKey(const char *key, const QJsonValue &v)
     });
 }
 
-// Answers the program's file dialogs instead of a person: the path, or cancels for an
-// empty one.
-class TFileDialogWatch : public QObject
-{
-public:
-    QString path;
-    int shown = 0;
-    TFileDialogWatch() { qApp->installEventFilter(this); }
-    ~TFileDialogWatch() override { qApp->removeEventFilter(this); }
-    Q_DISABLE_COPY_MOVE(TFileDialogWatch)
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        auto *dialog = e->type() == QEvent::Show ? qobject_cast<QFileDialog *>(o) : nullptr;
-        if (!dialog)
-            return false;
-        ++shown;
-        QTimer::singleShot(0, dialog, [this, dialog] {
-            if (path.isEmpty()) {
-                dialog->reject();
-                return;
-            }
-            dialog->selectFile(path);
-            static_cast<QDialog *>(dialog)->accept();
-        });
-        return false;
-    }
-};
-
 } // namespace
 
 class TestSettingsFile : public QObject
@@ -233,7 +215,13 @@ private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
 private slots:
-    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        // The recent files go to a settings file of the test's own.
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings().remove(QStringLiteral("RecentFiles"));
+    }
 
     // Keys in a fixed order, so two files diff well; an option never chosen is null.
     void documentHasFixedOrder()
@@ -418,6 +406,20 @@ private slots:
         file("no Com A", withKey("comA", QJsonValue::Undefined), "the key \"comA\" is missing");
         file("port as text", withKey("comB", QStringLiteral("all removed")),
              "\"comB\" is \"all removed\", not an object with the port's options");
+        // JSON keeps the last of two equal keys; a person reading the file sees the first.
+        const QByteArray doc = Document(everything());
+        file("key twice at the top",
+             QByteArray(doc).replace("\"irq\":", "\"irq\": \"IRQ7\",\n    \"irq\":"),
+             "the key \"irq\" appears more than once");
+        file("key twice in a port",
+             QByteArray(doc).replace("\"termO\":", "\"termO\": null, \"termO\":"),
+             "the key \"comA.termO\" appears more than once");
+        file("key twice, once escaped",
+             QByteArray(doc).replace("\"card\":", "\"c\\u0061rd\": \"KV-DUO-A\", \"card\":"),
+             "the key \"card\" appears more than once");
+        file("key twice in an object of its own",
+             QByteArray(doc).replace("\"card\":", "\"note\": [{\"a\": 1, \"a\": 2}], \"card\":"),
+             "the key \"note.a\" appears more than once");
         QByteArray large = Document(everything());
         large.insert(1, QByteArray(kMaxFileSize, ' '));
         file("larger than 64 KB", large, "it is larger than 64 KB");
@@ -617,6 +619,191 @@ private slots:
                  answer == QMessageBox::Save ? QStringLiteral("1A0") : QStringLiteral("2E0"));
     }
 
+    // The title names the window's file and marks changes not saved there; with no
+    // file it is the program's own.
+    void titleFollowsTheFile()
+    {
+        TMainForm form;
+        QCOMPARE(form.windowTitle(), QStringLiteral("Setup"));
+        QCOMPARE(form.windowFilePath(), QString());
+        enterPanels(form);
+        form.ui().BaseEdit->setText(QStringLiteral("300"));
+        QVERIFY(!form.isWindowModified());
+        QCOMPARE(form.windowTitle(), QStringLiteral("Setup"));
+
+        const QString file = path(QStringLiteral("title [*] & co.cardsetup"));
+        QSignalSpy modified(form.Document(), &TSettingsDocument::modificationChanged);
+        QVERIFY(form.Document()->SaveAs(file));
+        QCOMPARE(form.windowFilePath(), file);
+        QCOMPARE(form.windowTitle(), QStringLiteral("title [*][*] & co.cardsetup[*] \u2014 Setup"));
+        QVERIFY(!form.isWindowModified());
+        form.ui().BaseEdit->setText(QStringLiteral("320"));
+        QVERIFY(form.isWindowModified());
+        form.ui().BaseEdit->setText(QStringLiteral("300"));
+        QVERIFY(!form.isWindowModified());
+        form.ui().BaseEdit->setText(QStringLiteral("340"));
+        QVERIFY(form.Document()->Save());
+        QVERIFY(!form.isWindowModified());
+        // Once each way per change of state, not per keystroke.
+        QCOMPARE(modified.size(), 4);
+    }
+
+    // Open Recent: most recent first, at most eight, gone files left out, Clear List.
+    void recentFiles()
+    {
+        QSettings().remove(QStringLiteral("RecentFiles"));
+        QStringList files;
+        {
+            TMainForm form;
+            for (int i = 0; i < 10; ++i) {
+                files.prepend(path(QStringLiteral("recent%1.cardsetup").arg(i)));
+                QVERIFY(form.Document()->SaveAs(files.first()));
+            }
+            // Saved again: first again, not twice.
+            QVERIFY(form.Document()->SaveAs(files.at(3)));
+            files.move(3, 0);
+        }
+        // From one run to the next.
+        TMainForm form;
+        QCOMPARE(form.RecentFiles()->Files(), files.mid(0, TRecentFiles::kMaxFiles));
+        QVERIFY(QFile::remove(files.at(1)));
+        QMenu *menu = form.ui().OpenRecent1;
+        emit menu->aboutToShow();
+        files.removeAt(1);
+        QCOMPARE(form.RecentFiles()->Files(), files.mid(0, TRecentFiles::kMaxFiles - 1));
+        QStringList captions;
+        for (QAction *a : menu->actions())
+            if (!a->isSeparator())
+                captions << a->text();
+        QCOMPARE(captions.size(), TRecentFiles::kMaxFiles - 1 + 1);
+        QCOMPARE(captions.first(), QStringLiteral("&1 %1").arg(files.first()));
+        QCOMPARE(captions.last(), QStringLiteral("&Clear List"));
+
+        // An entry opens its file, after the question about unsaved changes.
+        enterPanels(form);
+        form.ui().BaseEdit->setText(QStringLiteral("300"));
+        QVERIFY(form.Document()->SaveAs(path(QStringLiteral("current.cardsetup"))));
+        form.ui().BaseEdit->setText(QStringLiteral("320"));
+        emit menu->aboutToShow();
+        TMessageBoxWatch watch;
+        watch.answer = [](const TMessageBoxWatch::Box &) { return QMessageBox::Discard; };
+        menu->actions().at(1)->trigger();
+        QCOMPARE(watch.shown.size(), 1);
+        QCOMPARE(form.Document()->FilePath(), files.first());
+        QCOMPARE(form.RecentFiles()->Files().first(), files.first());
+
+        emit menu->aboutToShow();
+        menu->findChild<QAction *>(QStringLiteral("ClearRecentFiles"))->trigger();
+        QCOMPARE(form.RecentFiles()->Files(), QStringList());
+        emit menu->aboutToShow();
+        QCOMPARE(menu->actions().constFirst()->isEnabled(), false);
+    }
+
+    // A settings file dropped on the window opens as Open opens it.
+    void drop_data()
+    {
+        QTest::addColumn<QStringList>("urls");
+        QTest::addColumn<bool>("unsaved");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("opens");
+        const QString file = QStringLiteral("drop.cardsetup");
+        QTest::addRow("settings file") << QStringList{file} << false << 0 << true;
+        QTest::addRow("unsaved changes, Discard")
+            << QStringList{file} << true << int(QMessageBox::Discard) << true;
+        QTest::addRow("unsaved changes, Cancel")
+            << QStringList{file} << true << int(QMessageBox::Cancel) << false;
+        QTest::addRow("another kind of file")
+            << QStringList{QStringLiteral("drop.pdf")} << false << 0 << false;
+        QTest::addRow("two files") << QStringList{file, file} << false << 0 << false;
+        QTest::addRow("not a local file")
+            << QStringList{QStringLiteral("https://example.org/drop.cardsetup")} << false << 0
+            << false;
+    }
+    void drop()
+    {
+        QFETCH(QStringList, urls);
+        QFETCH(bool, unsaved);
+        QFETCH(int, answer);
+        QFETCH(bool, opens);
+        const QString dropped = path(QStringLiteral("drop.cardsetup"));
+        {
+            TMainForm other;
+            other.ApplySettings(withAddress({}, 0x180));
+            QVERIFY(other.Document()->SaveAs(dropped));
+        }
+        TMainForm form;
+        if (unsaved) {
+            QVERIFY(form.Document()->SaveAs(path(QStringLiteral("mine.cardsetup"))));
+            enterPanels(form);
+            form.ui().BaseEdit->setText(QStringLiteral("300"));
+        }
+        const QString before = form.Document()->FilePath();
+        QList<QUrl> list;
+        for (const QString &u : urls)
+            list << (u.contains(QLatin1Char(':')) ? QUrl(u) : QUrl::fromLocalFile(path(u)));
+        QMimeData data;
+        data.setUrls(list);
+        TMessageBoxWatch watch;
+        watch.answer = [answer](const TMessageBoxWatch::Box &) {
+            return QMessageBox::StandardButton(answer);
+        };
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(&form, &enter);
+        QCOMPARE(enter.isAccepted(), opens || unsaved);
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&form, &drop);
+        QTest::qWait(0);
+        QCoreApplication::processEvents();
+        QCOMPARE(watch.shown.size(), unsaved ? 1 : 0);
+        QCOMPARE(form.Document()->FilePath(), opens ? dropped : before);
+        if (opens)
+            QCOMPARE(HexText(form.Settings().BaseAddress), QStringLiteral("180"));
+    }
+
+    // A name that is not UTF-8 (Latin-1's e-acute) opens, saves, stays in the recent list
+    // and shows in the title, from the command line as from the menu.
+    void nameNotUtf8()
+    {
+        QSettings().remove(QStringLiteral("RecentFiles"));
+        const QByteArray folder = QFile::encodeName(m_dir.path());
+        const QByteArray opened = folder + "/caf\xe9.cardsetup";
+        const QByteArray saved = folder + "/\xe9t\xe9.cardsetup";
+        {
+            TMainForm writer;
+            writer.ApplySettings(everything());
+            QVERIFY(writer.Document()->SaveAs(card::DecodeFileName(opened)));
+        }
+        struct stat st;
+        QCOMPARE(::stat(opened.constData(), &st), 0);
+
+        // As the command line hands it over.
+        QByteArray program("card-setup");
+        QByteArray argument(opened);
+        char *argv[] = {program.data(), argument.data(), nullptr};
+        QString file;
+        QCOMPARE(HandleCommandLine(2, argv, &file), std::nullopt);
+        QCOMPARE(card::EncodeFileName(file), opened);
+
+        TMainForm form;
+        QVERIFY(form.Document()->Open(file));
+        QCOMPARE(Document(form.Settings()), Document(everything()));
+        QCOMPARE(form.windowTitle(), QStringLiteral("caf\ufffd.cardsetup[*] \u2014 Setup"));
+        QVERIFY(form.Document()->SaveAs(card::DecodeFileName(saved)));
+        QCOMPARE(::stat(saved.constData(), &st), 0);
+        QCOMPARE(card::EncodeFileName(form.RecentFiles()->Files().first()), saved);
+        QCOMPARE(card::EncodeFileName(form.RecentFiles()->Files().at(1)), opened);
+
+        // A message names it as a person can read it.
+        TMessageBoxWatch watch;
+        watch.answer = [](const TMessageBoxWatch::Box &) { return QMessageBox::Ok; };
+        QVERIFY(!form.Document()->Open(card::DecodeFileName(folder + "/gone\xe9.cardsetup")));
+        QCOMPARE(watch.shown.size(), 1);
+        QVERIFY2(watch.shown.first().text.contains(
+                     QStringLiteral("gone\ufffd.cardsetup: there is no such file")),
+                 qPrintable(watch.shown.first().text));
+    }
+
     // The File menu: the file commands above the summary, Save once a file belongs to
     // the window, and the usual keys.
     void fileMenu()
@@ -625,8 +812,17 @@ private slots:
         QStringList captions;
         for (QAction *a : form.ui().File1->actions())
             captions << a->text();
-        QCOMPARE(captions, (QStringList{"&Open Settings...", "&Save Settings",
-                                        "Save Settings &As...", "Settings &Summary...", "&Exit"}));
+        QCOMPARE(captions, (QStringList{"&Open Settings...", "Open &Recent", "&Save Settings",
+                                        "Save Settings &As...", "Settings S&ummary...", "&Exit"}));
+        // Each entry its own key, with Save shown.
+        form.ui().SaveSettings1->setVisible(true);
+        QSet<QChar> keys;
+        for (const QString &c : captions) {
+            const qsizetype amp = c.indexOf(QLatin1Char('&'));
+            QVERIFY2(amp >= 0 && !keys.contains(c.at(amp + 1).toLower()), qPrintable(c));
+            keys.insert(c.at(amp + 1).toLower());
+        }
+        form.ui().SaveSettings1->setVisible(false);
         QCOMPARE(form.ui().OpenSettings1->shortcut(), QKeySequence(QKeySequence::Open));
         QCOMPARE(form.ui().SaveSettings1->shortcut(), QKeySequence(QKeySequence::Save));
         QVERIFY(form.ui().SaveSettingsAs1->shortcuts().contains(

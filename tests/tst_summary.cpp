@@ -70,7 +70,7 @@ private slots:
         TMainForm form;
         QCOMPARE(form.ui().File1->actions().indexOf(form.ui().SettingsSummary1),
                  form.ui().File1->actions().indexOf(form.ui().Exit2) - 1);
-        QCOMPARE(form.ui().SettingsSummary1->text(), QStringLiteral("Settings &Summary..."));
+        QCOMPARE(form.ui().SettingsSummary1->text(), QStringLiteral("Settings S&ummary..."));
         form.ui().SettingsSummary1->trigger();
         TSettingsSummaryForm *summary = form.SummaryForm();
         QVERIFY(summary);

@@ -115,4 +115,16 @@ for user in "${users[@]}"; do
     expect "$user" 2 "leave out --address and --irq" \
         "$program" --check-resources --settings "$file" --irq 5
 done
+# A file name that is not UTF-8 (Latin-1's e-acute): read and written under exactly the name
+# given, in a UTF-8 locale and in the C locale.
+latin=$(printf 'caf\xe9')
+cp "$file" "$work/$latin.cardsetup"
+for locale in C.UTF-8 C; do
+    rm -f "$work/$latin.pdf"
+    LC_ALL=$locale run "$program" --summary "$work/$latin.cardsetup" --pdf "$work/$latin.pdf" ||
+        fail "LC_ALL=$locale: --summary --pdf with a Latin-1 name exited $?"
+    [ -s "$work/$latin.pdf" ] || fail "LC_ALL=$locale: no PDF under the Latin-1 name: $(ls "$work")"
+    LC_ALL=$locale run "$program" --check-resources --settings "$work/$latin.cardsetup" >/dev/null ||
+        [ $? -ne 2 ] || fail "LC_ALL=$locale: --settings with a Latin-1 name was refused"
+done
 echo "PASS (${users[*]})"

@@ -31,7 +31,7 @@ e2e_click
 xdotool key Down Down Down
 sleep 0.2
 
-e2e_menu_command "$main" f s
+e2e_menu_command "$main" f u
 summary=$(e2e_wait_window "Settings Summary" 5) || e2e_fail "the summary did not open"
 sleep 0.3
 e2e_shot "summary"
