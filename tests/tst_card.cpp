@@ -206,6 +206,9 @@ private slots:
         if (saved && !existed)
             now.removeAll(holder.mid(holder.lastIndexOf('/') + 1));
         QCOMPARE(now, listed);
+        // QDir does not list a name that is not UTF-8, so QTemporaryDir could not remove it.
+        if (kind == QLatin1String("latin1"))
+            ::unlink(holder.constData());
     }
 
     // Another program's change shows, one that writes the same bytes again does not.

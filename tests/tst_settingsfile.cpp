@@ -30,6 +30,7 @@
 #include <QUrl>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace cardsettings;
 using namespace settingsfile;
@@ -627,7 +628,7 @@ private slots:
         QCOMPARE(form.windowTitle(), QStringLiteral("Setup"));
         QCOMPARE(form.windowFilePath(), QString());
         enterPanels(form);
-        form.ui().BaseEdit->setText(QStringLiteral("300"));
+        form.ui().BaseEdit->setText(QStringLiteral("2A0"));
         QVERIFY(!form.isWindowModified());
         QCOMPARE(form.windowTitle(), QStringLiteral("Setup"));
 
@@ -639,7 +640,7 @@ private slots:
         QVERIFY(!form.isWindowModified());
         form.ui().BaseEdit->setText(QStringLiteral("320"));
         QVERIFY(form.isWindowModified());
-        form.ui().BaseEdit->setText(QStringLiteral("300"));
+        form.ui().BaseEdit->setText(QStringLiteral("2A0"));
         QVERIFY(!form.isWindowModified());
         form.ui().BaseEdit->setText(QStringLiteral("340"));
         QVERIFY(form.Document()->Save());
@@ -681,7 +682,7 @@ private slots:
 
         // An entry opens its file, after the question about unsaved changes.
         enterPanels(form);
-        form.ui().BaseEdit->setText(QStringLiteral("300"));
+        form.ui().BaseEdit->setText(QStringLiteral("2A0"));
         QVERIFY(form.Document()->SaveAs(path(QStringLiteral("current.cardsetup"))));
         form.ui().BaseEdit->setText(QStringLiteral("320"));
         emit menu->aboutToShow();
@@ -735,7 +736,7 @@ private slots:
         if (unsaved) {
             QVERIFY(form.Document()->SaveAs(path(QStringLiteral("mine.cardsetup"))));
             enterPanels(form);
-            form.ui().BaseEdit->setText(QStringLiteral("300"));
+            form.ui().BaseEdit->setText(QStringLiteral("2A0"));
         }
         const QString before = form.Document()->FilePath();
         QList<QUrl> list;
@@ -802,6 +803,9 @@ private slots:
         QVERIFY2(watch.shown.first().text.contains(
                      QStringLiteral("gone\ufffd.cardsetup: there is no such file")),
                  qPrintable(watch.shown.first().text));
+        // QDir does not list such names, so the temporary folder could not remove them.
+        ::unlink(opened.constData());
+        ::unlink(saved.constData());
     }
 
     // The File menu: the file commands above the summary, Save once a file belongs to
