@@ -85,22 +85,33 @@ public:
     }
 
     // From where the hand is to `to` at `speed` pixels a second, in real time; with
-    // `part` below 1 the hand stops that far along the way.
-    void Glide(QPoint to, qreal speed, qreal part = 1)
+    // `part` below 1 the hand stops that far along the way. False when the moves came
+    // late: on a busy machine the hand then jumped where a person's pointer glides.
+    bool Glide(QPoint to, qreal speed, qreal part = 1)
     {
         const QPointF from(m_pos);
         const QPointF way = (QPointF(to) - from) * part;
         const qreal ms = std::hypot(way.x(), way.y()) / speed * 1000;
         QElapsedTimer clock;
         clock.start();
+        qint64 last = 0;
+        qint64 longestGap = 0;
         for (;;) {
-            const qreal f = ms > 0 ? std::min<qreal>(1, clock.elapsed() / ms) : 1;
+            const qint64 now = clock.elapsed();
+            longestGap = std::max(longestGap, now - last);
+            last = now;
+            const qreal f = ms > 0 ? std::min<qreal>(1, now / ms) : 1;
             MoveTo((from + way * f).toPoint());
             if (f >= 1)
                 break;
             QTest::qWait(4);
         }
+        return longestGap <= kLateGapMs;
     }
+
+    // A pointer's moves arrive every few milliseconds; a gap this long is a machine that
+    // was busy elsewhere, not a hand.
+    static constexpr qint64 kLateGapMs = 40;
 
     // The topmost window part under the pointer that cares: a visible popup, else a
     // circle of the board.
@@ -178,6 +189,9 @@ private slots:
     }
     void cleanupTestCase()
     {
+        if (m_glides > 0)
+            qInfo("%d of %d glides to a popup came late; %d of those missed and were glided again",
+                  m_lateGlides, m_glides, m_redoneGlides);
         m_hand.reset();
         CloseMainForm(m_form);
     }
@@ -229,7 +243,19 @@ private slots:
             QSKIP("the popup lies over its circle on this screen");
 
         if (way == QLatin1String("to the popup")) {
-            hand.Glide(target, speed);
+            // A glide whose moves came late is glided again, a few times at most; each such
+            // glide is counted and reported at the end.
+            for (int attempt = 1;; ++attempt) {
+                ++m_glides;
+                const bool onTime = hand.Glide(target, speed);
+                m_lateGlides += onTime ? 0 : 1;
+                if (onTime || (Shown(popup) && OwnerOf(h)->Pinned()) || attempt == 3)
+                    break;
+                ++m_redoneGlides;
+                init();
+                hand.MoveTo(Centre(h));
+                QVERIFY(Shown(popup));
+            }
             QVERIFY(Shown(popup));
             QVERIFY(OwnerOf(h)->Pinned());
             QVERIFY(popup->CloseOnLeave());
@@ -487,6 +513,9 @@ private:
 
     TMainForm *m_form = nullptr;
     std::unique_ptr<Hand> m_hand;
+    int m_glides = 0;
+    int m_lateGlides = 0;
+    int m_redoneGlides = 0;
 };
 
 QTEST_MAIN(TestPopupReach)
