@@ -30,7 +30,9 @@ desktop_open() {
     local i
     QT_QPA_PLATFORM=xcb xdg-open "$1" >>"$E2E_SHOTS/$E2E_NAME.log" 2>&1 &
     E2E_EXTRA_PIDS="${E2E_EXTRA_PIDS:-} $!"
-    main=$(e2e_wait_window "Setup" 20) || e2e_fail "xdg-open $1 opened no window"
+    # The title names the file.
+    main=$(e2e_wait_window "$(basename "$1") — Setup" 20) ||
+        e2e_fail "xdg-open $1 opened no window titled after the file"
     E2E_APP_PID=$(xdotool getwindowpid "$main")
     [ "$(readlink "/proc/$E2E_APP_PID/exe")" = "$scratch/usr/bin/card-setup" ] ||
         e2e_fail "the window is not the installed program's"
@@ -86,6 +88,9 @@ sleep 0.3
 xdotool key ctrl+a
 xdotool type --delay 30 "3A0"
 sleep 0.3
+# Changed and not saved: the title says so.
+[ "$(xdotool getwindowname "$main")" = "card.cardsetup* — Setup" ] ||
+    e2e_fail "the changed window is titled '$(xdotool getwindowname "$main")'"
 saved="$scratch/saved.cardsetup"
 e2e_menu_command "$main" f a
 dialog=$(e2e_wait_window "Save Settings As" 5) || e2e_fail "Save Settings As asked for no file"
@@ -98,6 +103,8 @@ for i in $(seq 1 50); do
     sleep 0.1
 done
 [ -s "$saved" ] || e2e_fail "Save Settings As wrote no file"
+e2e_wait_window "saved.cardsetup — Setup" 5 >/dev/null ||
+    e2e_fail "after Save As the window is titled '$(xdotool getwindowname "$main")'"
 cp "$saved" "$E2E_SHOTS/$E2E_NAME-saved.cardsetup"
 grep -qx '    "baseAddress": "3A0",' "$saved" || e2e_fail "the saved file lacks 3A0: $(cat "$saved")"
 diff <(grep -v baseAddress "$file") <(grep -v baseAddress "$saved") ||
