@@ -1,4 +1,5 @@
 #include <controls/popupform.h>
+#include <controls/popupplacement.h>
 #include <controls/radiopanel.h>
 #include <platform/anchors.h>
 #include <platform/cursor.h>
@@ -10,12 +11,19 @@
 #include <QHideEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLoggingCategory>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyleOption>
 
 #include <cstdio>
+
+// Where each popup was asked to be and what the X server said of it, for whoever
+// measures a window manager (QT_LOGGING_RULES="cardsetup.popup.placement=true").
+Q_LOGGING_CATEGORY(lcPlacement, "cardsetup.popup.placement", QtWarningMsg)
 
 namespace {
 
@@ -25,13 +33,22 @@ QPointer<TPopupForm> &lingering()
     return w;
 }
 
-// How long the window system may take to move a window it did not put where asked.
-constexpr int PlacementCheckMs = 250;
+// How often the placement is looked at after a showing, and for how long at most: a
+// window manager that is busy or stopped answers late.
+constexpr int PlacementLookMs = 250;
+constexpr int PlacementLooks = 40;
+
+TPlacementCheck::Tally &placementTally()
+{
+    static TPlacementCheck::Tally tally;
+    return tally;
+}
 
 } // namespace
 
 TPopupForm::TPopupForm(QWidget *owner)
     : TForm(owner)
+    , m_placement(placementTally())
 {
     // A title and a close box, nothing to minimise or maximise.
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
@@ -48,9 +65,35 @@ TPopupForm::TPopupForm(QWidget *owner)
     connect(m_crossing, &TPointerCrossing::entered, this, &TPopupForm::PointerEntered);
     m_grace.setSingleShot(true);
     connect(&m_grace, &QTimer::timeout, this, &TPopupForm::GraceOver);
+    m_placementLook.setInterval(PlacementLookMs);
+    connect(&m_placementLook, &QTimer::timeout, this, &TPopupForm::CheckPlacement);
 }
 
 TPopupForm::~TPopupForm() = default;
+
+// The status line is cut at the window's width: a line too long for it ends in an
+// ellipsis, and the whole line is its tooltip.
+class TPopupForm::StatusBar final : public QStatusBar
+{
+public:
+    using QStatusBar::QStatusBar;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        QStyleOption opt;
+        opt.initFrom(this);
+        style()->drawPrimitive(QStyle::PE_PanelStatusBar, &opt, &p, this);
+        const QString line = currentMessage();
+        if (line.isEmpty())
+            return;
+        const QRect r = rect().adjusted(6, 0, -6, 0);
+        p.setPen(palette().windowText().color());
+        p.drawText(r, Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine,
+                   fontMetrics().elidedText(line, Qt::ElideRight, r.width()));
+    }
+};
 
 void TPopupForm::SetClientSize(int w, int h)
 {
@@ -69,6 +112,7 @@ void TPopupForm::SetFirstSize(QSize size, bool outer)
     m_firstSize = size;
     m_firstSizeOuter = outer;
     setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     if (outer)
         SetOuterSize(size.width(), size.height());
     else
@@ -80,68 +124,96 @@ void TPopupForm::RaiseToMinimumSize()
     SetOuterSize(qMax(194, Width()), qMax(122, Height()));
     // The user may enlarge the popup but not shrink it below its first size.
     setMinimumSize(size());
+    LimitToMonitor();
 }
 
-void TPopupForm::KeepOnScreen()
+void TPopupForm::LimitToMonitor()
 {
-    // The screen the window's corner lies on, or the nearest one along each axis.
-    const QRect screen = TScreen::Area(QPoint(Left(), Top()));
-    if (Left() < screen.left())
-        SetLeft(screen.left());
-    else if (Left() + Width() > screen.left() + screen.width())
-        SetLeft(screen.left() + screen.width() - Width());
-    if (Top() < screen.top())
-        SetTop(screen.top());
-    else if (Top() + Height() > screen.top() + screen.height())
-        SetTop(screen.top() + screen.height() - Height());
+    // No larger than the main window's monitor: a window manager that sees a largest size
+    // offers no maximise (a popup maximised would cover the photograph it explains).
+    const QWidget *main = parentWidget() ? parentWidget()->window() : nullptr;
+    const QRect area = TScreen::MonitorArea(main ? main->frameGeometry() : frameGeometry());
+    if (area.isEmpty())
+        return;
+    const QSize frame = frameExtra();
+    setMaximumSize(qMax(minimumWidth(), area.width() - frame.width()),
+                   qMax(minimumHeight(), area.height() - frame.height()));
 }
 
-void TPopupForm::PlaceAt(QPoint place)
+QPoint TPopupForm::KeptOnMonitor(QPoint corner) const
 {
-    move(place);
-    KeepOnScreen();
-    m_asked = QPoint(Left(), Top());
+    // The monitor the main window is on, less its panels.
+    const QWidget *main = parentWidget() ? parentWidget()->window() : nullptr;
+    const QSize outer(Width(), Height());
+    const QRect area = TScreen::MonitorArea(main ? main->frameGeometry() : QRect(corner, outer));
+    if (area.isEmpty())
+        return corner;
+    // One axis after the other.
+    if (corner.x() < area.left())
+        corner.setX(area.left());
+    else if (corner.x() + outer.width() > area.left() + area.width())
+        corner.setX(area.left() + area.width() - outer.width());
+    if (corner.y() < area.top())
+        corner.setY(area.top());
+    else if (corner.y() + outer.height() > area.top() + area.height())
+        corner.setY(area.top() + area.height() - outer.height());
+    return corner;
+}
+
+void TPopupForm::PlaceAt(QPoint designed)
+{
+    m_designed = designed;
+    m_asked = KeptOnMonitor(designed);
+    if (QPoint(Left(), Top()) != *m_asked) {
+        move(*m_asked);
+        return;
+    }
+    // Qt believes the window is there, and would send nothing; as the window manager
+    // frames a window, what Qt believes may be the place before the frame.
+    const std::optional<TServerPlace> server = ServerPlace();
+    if (server && TPlacementCheck::Judge(*m_asked, *server) == TPlacementCheck::Look::Moved) {
+        move(*m_asked + QPoint(0, 1));
+        move(*m_asked);
+    }
 }
 
 void TPopupForm::FrameChanged()
 {
-    // Put elsewhere than asked by the window system as it framed the window, farther
-    // than its frame's size: asked once more, now that the window is on the screen.
-    const bool moved = m_asked && !NearAsked(QPoint(Left(), Top()));
-    if (moved)
-        move(*m_asked);
-    // Placed and sized before the window system had framed it: with the real frame the
-    // outer size may differ and the frame may reach past the screen's edge.
+    // Sized before the window system had framed it: with the real frame the outer size
+    // may differ. A resize carries the place Qt last knew, which may be the one before
+    // the frame: the place is asked for again after it.
     if (m_firstSize.isValid()) {
         SetFirstSize(m_firstSize, m_firstSizeOuter);
         RaiseToMinimumSize();
     }
-    KeepOnScreen();
     if (m_asked)
-        m_asked = QPoint(Left(), Top());
-    if (moved)
-        QTimer::singleShot(PlacementCheckMs, this, &TPopupForm::CheckPlacement);
-}
-
-bool TPopupForm::NearAsked(QPoint corner) const
-{
-    const QMargins m = FrameMargins();
-    const QPoint off = corner - *m_asked;
-    return qAbs(off.x()) <= m.left() + m.right() && qAbs(off.y()) <= m.top() + m.bottom();
+        PlaceAt(m_designed);
 }
 
 void TPopupForm::CheckPlacement()
 {
-    static bool told = false;
-    if (!m_asked || told || !isVisible())
+    if (!isVisible() || !m_asked || m_placement.Settled()) {
+        m_placementLook.stop();
         return;
-    // The window system's own answer where it gives one: Qt's idea of the place is what
-    // it asked for under a window manager that does not say where it framed the window.
-    const std::optional<QPoint> client = ClientOriginOnScreen();
-    const QMargins m = FrameMargins();
-    if (NearAsked(client ? *client - QPoint(m.left(), m.top()) : QPoint(Left(), Top())))
+    }
+    if (++m_placementLooks >= PlacementLooks)
+        m_placementLook.stop();
+    const std::optional<TServerPlace> server = ServerPlace();
+    if (lcPlacement().isDebugEnabled() && server) {
+        const QMargins e = server->extents.value_or(QMargins());
+        qCDebug(lcPlacement).nospace().noquote()
+            << windowTitle() << ": asked " << m_asked->x() << "," << m_asked->y() << " client "
+            << server->client.x() << "," << server->client.y() << " extents "
+            << (server->extents ? QStringLiteral("%1,%2,%3,%4")
+                                      .arg(e.left())
+                                      .arg(e.right())
+                                      .arg(e.top())
+                                      .arg(e.bottom())
+                                : QStringLiteral("none"))
+            << (server->viewable ? "" : " unmapped");
+    }
+    if (!m_placement.Add(*m_asked, server))
         return;
-    told = true;
     std::fprintf(stderr,
                  "%s: the window manager does not keep the popups where the program places "
                  "them, next to the photograph; it places them itself\n",
@@ -150,11 +222,11 @@ void TPopupForm::CheckPlacement()
 
 void TPopupForm::FollowAnchor(QPoint anchor)
 {
-    if (anchor == m_anchor)
-        return;
-    const QPoint shift = anchor - m_anchor;
+    // Where it was designed to be beside what it follows, kept on the monitor anew: a
+    // window pushed in from an edge comes back to its place when there is room again.
+    m_designed += anchor - m_anchor;
     m_anchor = anchor;
-    PlaceAt(QPoint(Left(), Top()) + shift);
+    PlaceAt(m_designed);
 }
 
 void TPopupForm::TakeOverPanel(TRadioPanel *panel)
@@ -185,7 +257,7 @@ void TPopupForm::CreateControls()
 {
     QWidget *area = client();
 
-    m_status = new QStatusBar(area);
+    m_status = new StatusBar(area);
     m_status->setObjectName(QStringLiteral("PopupStatus"));
     m_status->setSizeGripEnabled(false);
     m_status->setGeometry(0, ClientHeight() - 19, ClientWidth(), 19);
@@ -287,13 +359,16 @@ void TPopupForm::closeEvent(QCloseEvent *e)
 
 void TPopupForm::showEvent(QShowEvent *e)
 {
-    // Some window managers offer every tool window a minimise button, which takes the
-    // main window down with it. Asked at every showing: the kind is written anew as the
-    // window maps.
-    OfferNoMinimise();
+    // A tool window with a title and a close box: some window managers would otherwise
+    // draw a toolbar, or offer a minimise that takes the main window down with it. Asked
+    // at every showing: the kind is written anew as the window maps.
+    MarkAsToolWindow();
+    LimitToMonitor();
     TForm::showEvent(e);
     // Some window managers put a window where they like, and some without saying so.
-    QTimer::singleShot(PlacementCheckMs, this, &TPopupForm::CheckPlacement);
+    m_placement.Begin();
+    m_placementLooks = 0;
+    m_placementLook.start();
 }
 
 // Hiding the window that has the keyboard, or has asked the window manager for it, gives
@@ -303,6 +378,11 @@ void TPopupForm::showEvent(QShowEvent *e)
 // decided before hiding.
 void TPopupForm::setVisible(bool visible)
 {
+    // Moved by the user where the window manager keeps the popups in place: the next
+    // showing opens it there.
+    if (!visible && isVisible() && m_asked && !m_placement.Moved() &&
+        QPoint(Left(), Top()) != *m_asked)
+        m_designed += QPoint(Left(), Top()) - *m_asked;
     const bool hadKeyboard = !visible && isVisible() && (isActiveWindow() || m_keyboardAsked);
     if (!visible)
         m_keyboardAsked = false;
@@ -312,6 +392,15 @@ void TPopupForm::setVisible(bool visible)
     QWidget *main = parentWidget() ? parentWidget()->window() : nullptr;
     if (main && main != this && main->isVisible() && !main->isMinimized())
         main->activateWindow();
+}
+
+// A dialog that blocks the program's windows (a question, a file dialog) comes above the
+// popups: they stay above the program's other windows only while nothing blocks them.
+bool TPopupForm::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowBlocked || e->type() == QEvent::WindowUnblocked)
+        KeepAboveOthers(e->type() == QEvent::WindowUnblocked);
+    return TForm::event(e);
 }
 
 // Minimising a tool window would take the main window down with it: a window manager

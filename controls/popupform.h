@@ -1,5 +1,6 @@
 #pragma once
 
+#include <controls/popupplacement.h>
 #include <platform/forms.h>
 
 #include <QPointer>
@@ -77,6 +78,7 @@ signals:
     void activationChanged(bool active);
 
 protected:
+    bool event(QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     void changeEvent(QEvent *e) override;
@@ -103,19 +105,20 @@ private:
     // Makes the window at least 194 x 122 outside, which also becomes the smallest size
     // the user can give it.
     void RaiseToMinimumSize();
+    // Makes the monitor's available area the largest size the window may have.
+    void LimitToMonitor();
     // Creates and places the status bar, the buttons and the memo along the bottom of the
     // client area, with their anchors, and fills the memo with the panel's lines.
     void CreateControls();
-    // Moves the window back onto the screen, one axis after the other.
-    void KeepOnScreen();
-    // Moves the window to place and remembers it as the place asked for.
-    void PlaceAt(QPoint place);
-    // Whether the window system kept the window where it was placed; tells once a run
-    // when it did not.
+    // The window's corner moved onto the available area of the main window's monitor,
+    // one axis after the other.
+    QPoint KeptOnMonitor(QPoint corner) const;
+    // Moves the window to its designed place, kept on the monitor, which is then the
+    // place asked for.
+    void PlaceAt(QPoint designed);
+    // One look at whether the window manager kept the window where it was placed; tells
+    // once a run when it did not.
     void CheckPlacement();
-    // A window whose frame corner is here lies where it was asked to, give or take its
-    // frame's size.
-    bool NearAsked(QPoint corner) const;
     // The client area follows the window's size at once, also while the window is
     // hidden, so that controls placed now keep their anchored distances when it shows.
     void SetClientSize(int w, int h);
@@ -139,6 +142,13 @@ private:
     int m_memoHeight = 58;
     TPointerCrossing *m_crossing = nullptr;
     QTimer m_grace;
+    // Where the window was designed to be, and where it was asked to be once kept on the
+    // monitor.
+    QPoint m_designed;
     std::optional<QPoint> m_asked;
     QPoint m_anchor;
+    TPlacementCheck m_placement;
+    QTimer m_placementLook;
+    int m_placementLooks = 0;
+    class StatusBar;
 };

@@ -12,6 +12,22 @@
 class QPushButton;
 class QShortcut;
 
+// Where the X server has a window, in logical pixels.
+struct TServerPlace
+{
+    // The window is mapped and shown: a window manager has let it on the screen.
+    bool viewable = false;
+    // A window manager runs on the screen.
+    bool managed = false;
+    // The client area's top-left corner on the screen.
+    QPoint client;
+    // The top-left corner of the outermost window holding it, the window manager's frame
+    // where it put one around the window; the client corner where it did not.
+    QPoint outer;
+    // The frame's width on each side as the window manager set it (_NET_FRAME_EXTENTS).
+    std::optional<QMargins> extents;
+};
+
 // Where a form goes when it is first shown.
 enum class TPosition { poDesigned, poDefaultPosOnly, poMainFormCenter };
 
@@ -55,15 +71,15 @@ public:
     void SetPosition(TPosition p) { m_position = p; }
     TPosition Position() const { return m_position; }
 
-    // Asks window managers that read only a window's kind, not its hints, to offer no
-    // minimise or maximise: on X11 the window is then a torn-off toolbar before it is a
-    // tool window. Takes effect when the window is next shown.
-    void OfferNoMinimise();
-    // Where the window system has put the client area's top-left corner, asked of it
-    // rather than taken from what Qt was last told: a window manager that frames windows
-    // without reporting where (weston's for X11 programs) leaves Qt's own idea wrong. Empty
-    // where the window system cannot be asked.
-    std::optional<QPoint> ClientOriginOnScreen() const;
+    // On X11 the window is a utility window alone (Qt writes a list that ends in an
+    // ordinary window) that may be moved, resized and closed, never minimised or
+    // maximised. Takes effect when the window is next mapped.
+    void MarkAsToolWindow();
+    // Asks the window manager to keep the shown window above the program's others, or
+    // no longer; Qt's own flags are left as they are, and hold again at the next showing.
+    void KeepAboveOthers(bool above);
+    // What the X server says of the window now; empty where there is no X server.
+    std::optional<TServerPlace> ServerPlace() const;
 
     // Makes the window visible and brings it to the front.
     void Show();
@@ -133,12 +149,15 @@ public:
     // The screen's size in logical pixels, as much of it as lies wholly on its pixels.
     static int Width();
     static int Height();
-    // The screen that holds the point, or else the primary one: its place among the
-    // screens and as much of it as lies wholly on its pixels.
-    static QRect Area(QPoint at);
     // The largest logical extent up to `logical` whose pixels all lie on a screen of that
     // rounded logical extent at the given pixel ratio.
     static int WhollyOnScreen(int logical, qreal dpr);
+    // The available areas of the monitors: Qt's screens, or the X server's monitor list
+    // where Qt sees one screen over several monitors.
+    static QList<QRect> MonitorAreas();
+    // The available area of the monitor that holds most of the rectangle, else of the one
+    // nearest to it.
+    static QRect MonitorArea(const QRect &r);
 
     static TForm *MainForm();
     static void SetMainForm(TForm *f);

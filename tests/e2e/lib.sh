@@ -1,7 +1,9 @@
 # Shared steps of the end-to-end tests: a private X server, the program, a real pointer.
 # Usage in a test: source "$(dirname "$0")/lib.sh"; e2e_start "$1"; ...; e2e_finish
-# E2E_SCREEN sets the screen (default 1280x1024); E2E_WM=openbox runs a window manager,
-# otherwise the X server is bare and windows have no frames.
+# E2E_SCREEN sets the screen (default 1280x1024); E2E_WM=openbox or fluxbox runs a window
+# manager, E2E_WM=mutter runs headless Mutter with XWayland instead of Xvfb; otherwise the X
+# server is bare and windows have no frames. E2E_MONITORS=2 puts two such screens side by
+# side as two monitors of one X screen (Xephyr with Xinerama on a host Xvfb).
 set -u
 
 E2E_SHOTS=${E2E_SHOTS:-${PWD}/e2e-shots}
@@ -21,41 +23,94 @@ e2e_cleanup() {
     [ -n "${E2E_APP_PID:-}" ] && kill "$E2E_APP_PID" 2>/dev/null
     # Helpers a test started for itself (E2E_EXTRA_PIDS), such as its own session bus.
     [ -n "${E2E_EXTRA_PIDS:-}" ] && kill $E2E_EXTRA_PIDS 2>/dev/null
+    [ -n "${E2E_WM_PID:-}" ] && kill -CONT "$E2E_WM_PID" 2>/dev/null
     [ -n "${E2E_WM_PID:-}" ] && kill "$E2E_WM_PID" 2>/dev/null
+    # Mutter runs in its own session (its own process group, led by the bus).
+    [ -n "${E2E_SESSION_PGID:-}" ] && kill -- "-$E2E_SESSION_PGID" 2>/dev/null
     [ -n "${E2E_XVFB_PID:-}" ] && kill "$E2E_XVFB_PID" 2>/dev/null
+    [ -n "${E2E_HOST_PID:-}" ] && kill "$E2E_HOST_PID" 2>/dev/null
     wait 2>/dev/null
+    [ -n "${E2E_RUNTIME:-}" ] && rm -rf "$E2E_RUNTIME"
     return 0
+}
+
+# Starts headless Mutter with XWayland in a session bus of its own; sets DISPLAY to the X
+# display it names.
+e2e_start_mutter() {
+    local log="$E2E_SHOTS/$E2E_NAME-mutter.log" i d
+    E2E_RUNTIME=$(mktemp -d)
+    chmod 700 "$E2E_RUNTIME"
+    XDG_RUNTIME_DIR=$E2E_RUNTIME setsid dbus-run-session -- mutter --headless \
+        --virtual-monitor "$E2E_SCREEN" --wayland >"$log" 2>&1 &
+    E2E_SESSION_PGID=$!
+    for i in $(seq 1 150); do
+        d=$(sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$log" | head -1)
+        # XWayland lets in only who knows its key.
+        XAUTHORITY=$(ls "$E2E_RUNTIME"/.mutter-Xwaylandauth.* 2>/dev/null | head -1)
+        export XAUTHORITY
+        [ -n "$d" ] && [ -n "$XAUTHORITY" ] && DISPLAY=$d xdpyinfo >/dev/null 2>&1 && break
+        d=
+        sleep 0.1
+    done
+    [ -n "$d" ] || e2e_fail "mutter did not start (see $E2E_NAME-mutter.log)"
+    export DISPLAY=$d
+    # The program is an X11 client here, as on a desktop session's XWayland.
+    unset WAYLAND_DISPLAY
+}
+
+# Starts an X server on a free display with the given options; sets DISPLAY and the pid.
+e2e_start_x() {
+    local numfile i
+    numfile=$(mktemp)
+    "$@" -displayfd 3 -nolisten tcp -noreset 3>"$numfile" >/dev/null 2>&1 &
+    E2E_X_PID=$!
+    for i in $(seq 1 100); do
+        [ -s "$numfile" ] && break
+        sleep 0.1
+    done
+    [ -s "$numfile" ] || e2e_fail "$1 did not start"
+    export DISPLAY=":$(head -1 "$numfile")"
+    rm -f "$numfile"
+    xdpyinfo >/dev/null 2>&1 || e2e_fail "$1 did not answer on $DISPLAY"
 }
 
 # Starts Xvfb on a free display, the window manager if asked for, and the test's own
 # preparations (e2e_before_app, with the display known).
 e2e_start_server() {
     # The server picks a free display itself and names it, so tests running side by side
-    # never share one.
-    local numfile i
-    numfile=$(mktemp)
-    # -noreset: a server resets when its last client leaves, and refuses connections
-    # meanwhile; the window manager, started right after the check below, met one.
-    Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN}x24" -nolisten tcp -noreset \
-        3>"$numfile" >/dev/null 2>&1 &
-    E2E_XVFB_PID=$!
-    for i in $(seq 1 100); do
-        [ -s "$numfile" ] && break
-        sleep 0.1
-    done
-    [ -s "$numfile" ] || e2e_fail "Xvfb did not start"
-    export DISPLAY=":$(head -1 "$numfile")"
-    rm -f "$numfile"
-    xdpyinfo >/dev/null 2>&1 || e2e_fail "Xvfb did not answer on $DISPLAY"
-    if [ "$E2E_WM" = openbox ]; then
-        openbox --sm-disable >"$E2E_SHOTS/$E2E_NAME-openbox.log" 2>&1 &
+    # never share one. -noreset: a server resets when its last client leaves, and refuses
+    # connections meanwhile; the window manager, started right after, met one.
+    local i
+    if [ "$E2E_WM" = mutter ]; then
+        e2e_start_mutter
+    elif [ "${E2E_MONITORS:-1}" = 2 ]; then
+        local w=${E2E_SCREEN%x*} h=${E2E_SCREEN#*x}
+        e2e_start_x Xvfb -screen 0 "$((2 * w))x${h}x24"
+        E2E_HOST_PID=$E2E_X_PID
+        e2e_start_x Xephyr -screen "$E2E_SCREEN" -screen "$E2E_SCREEN" +xinerama
+        E2E_XVFB_PID=$E2E_X_PID
+    else
+        e2e_start_x Xvfb -screen 0 "${E2E_SCREEN}x24"
+        E2E_XVFB_PID=$E2E_X_PID
+    fi
+    if [ "$E2E_WM" = openbox ] || [ "$E2E_WM" = fluxbox ]; then
+        if [ "$E2E_WM" = openbox ]; then
+            openbox --sm-disable >"$E2E_SHOTS/$E2E_NAME-openbox.log" 2>&1 &
+        else
+            # Its settings in a home of its own, without the toolbar and the slit.
+            E2E_RUNTIME=$(mktemp -d)
+            mkdir -p "$E2E_RUNTIME/.fluxbox"
+            printf 'session.screen0.toolbar.visible: false\nsession.screen0.slit.autoHide: true\n' \
+                >"$E2E_RUNTIME/.fluxbox/init"
+            HOME=$E2E_RUNTIME fluxbox >"$E2E_SHOTS/$E2E_NAME-fluxbox.log" 2>&1 &
+        fi
         E2E_WM_PID=$!
         for i in $(seq 1 100); do
             xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
             sleep 0.1
         done
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
-            e2e_fail "openbox did not start"
+            e2e_fail "$E2E_WM did not start"
     fi
     if declare -F e2e_before_app >/dev/null; then e2e_before_app; fi
     return 0
@@ -83,7 +138,7 @@ e2e_start() {
         echo "the program could not reach $DISPLAY; starting again" >&2
         E2E_APP_PID=
         e2e_cleanup
-        E2E_XVFB_PID= E2E_WM_PID= E2E_EXTRA_PIDS=
+        E2E_XVFB_PID= E2E_WM_PID= E2E_EXTRA_PIDS= E2E_SESSION_PGID= E2E_HOST_PID= E2E_RUNTIME=
     done
     e2e_fail "the program could not reach any X server"
 }
