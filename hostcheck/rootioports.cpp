@@ -162,14 +162,14 @@ QDateTime RootIoPortsRead::Apply(HostReport &report) const
         report.ioports.read && !report.ioRanges.isEmpty() && AddressesHidden(report.ioRanges);
     if (!HasResult() || !(hidden || !report.ioports.read))
         return QDateTime();
-    if (m_last.outcome != Granted) {
+    if (!m_granted.at.isValid()) {
         if (hidden)
             report.ioports.problem = m_last.reason;
         return QDateTime();
     }
     report.ioports = SourceStatus{true, QString(), false};
-    report.ioRanges = m_last.ranges;
-    return m_last.at;
+    report.ioRanges = m_granted.ranges;
+    return m_granted.at;
 }
 
 void RootIoPortsRead::Finish(Outcome outcome, const QString &reason, const QList<IoRange> &ranges)
@@ -179,6 +179,8 @@ void RootIoPortsRead::Finish(Outcome outcome, const QString &reason, const QList
     m_last.reason = reason;
     m_last.ranges = ranges;
     m_last.at = QDateTime::currentDateTime();
+    if (outcome == Granted)
+        m_granted = m_last;
     emit finished();
 }
 

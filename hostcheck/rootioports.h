@@ -49,8 +49,9 @@ public:
     bool HasResult() const { return m_last.at.isValid(); }
 
     // Puts what was read into a report whose own /proc/ioports hid its addresses or could
-    // not be read, or a failed reading's reason beside the hidden addresses. Returns when
-    // the ranges were read, or an invalid time when the report keeps its own.
+    // not be read, or a failed reading's reason beside the hidden addresses. The ranges
+    // last read stay for the run: a later reading that fails does not take them back.
+    // Returns when the ranges were read, or an invalid time when the report keeps its own.
     QDateTime Apply(HostReport &report) const;
 
     // How long a reading may take, the authentication included.
@@ -74,6 +75,7 @@ private:
     QByteArray m_errors;
     QTimer m_timeout;
     Result m_last;
+    Result m_granted; // the last reading that was granted, if any
 };
 
 } // namespace hostcheck

@@ -290,6 +290,19 @@ private slots:
         HostReport root = ReadHostReport(TestsDir() + QStringLiteral("/data/host/root"));
         QVERIFY(!read.Apply(root).isValid());
         QCOMPARE(IoWindowLine(root, 0x300).verdict, QStringLiteral("I/O 300-31F: free"));
+
+        // Asked again and dismissed: what was read stays, with the time it was read.
+        const QDateTime at = read.Last().at;
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("#!/bin/sh\nexit 126\n");
+        f.close();
+        read.Start();
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(int(read.Last().outcome), int(RootIoPortsRead::Dismissed));
+        HostReport user = ReadHostReport(TestsDir() + QStringLiteral("/data/host/user"));
+        QCOMPARE(read.Apply(user), at);
+        QCOMPARE(IoWindowLine(user, 0x300).verdict,
+                 QStringLiteral("I/O 300-31F: in use by ne2000"));
     }
     // The way through a real polkit, which the script test_polkit.sh sets up (a system bus
     // and polkitd of its own, the action given to this user or not) before it runs this
