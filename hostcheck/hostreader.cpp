@@ -176,6 +176,19 @@ void readSerialPorts(const QString &base, HostReport &report)
     }
 }
 
+// The name of the driver bound to the device folder at, from its driver link; empty
+// when none is.
+QString driverOf(const QString &at)
+{
+    char target[4096];
+    const QByteArray link = QFile::encodeName(at + QStringLiteral("driver"));
+    const ssize_t n = ::readlink(link.constData(), target, sizeof target - 1);
+    if (n <= 0)
+        return QString();
+    const QByteArray path(target, n);
+    return QFile::decodeName(path.mid(path.lastIndexOf('/') + 1));
+}
+
 void readPnpDevices(const QString &base, HostReport &report)
 {
     const QString pnpDir = base + QStringLiteral("/sys/bus/pnp/devices");
@@ -203,13 +216,7 @@ void readPnpDevices(const QString &base, HostReport &report)
                 d.problem = QStringLiteral("%1resources does not read as resources").arg(at);
             }
         }
-        char target[4096];
-        const QByteArray link = QFile::encodeName(at + QStringLiteral("driver"));
-        const ssize_t n = ::readlink(link.constData(), target, sizeof target - 1);
-        if (n > 0) {
-            const QByteArray path(target, n);
-            d.driver = QFile::decodeName(path.mid(path.lastIndexOf('/') + 1));
-        }
+        d.driver = driverOf(at);
         report.pnpDevices << d;
     }
 }
@@ -243,13 +250,7 @@ void readPciDevices(const QString &base, HostReport &report)
             else
                 d.problem = QStringLiteral("%1irq does not hold an IRQ number").arg(at);
         }
-        char target[4096];
-        const QByteArray link = QFile::encodeName(at + QStringLiteral("driver"));
-        const ssize_t n = ::readlink(link.constData(), target, sizeof target - 1);
-        if (n > 0) {
-            const QByteArray path(target, n);
-            d.driver = QFile::decodeName(path.mid(path.lastIndexOf('/') + 1));
-        }
+        d.driver = driverOf(at);
         report.pciDevices << d;
     }
 }

@@ -594,86 +594,81 @@ private slots:
             << "pc2apic" << QStringList{kHiddenIoports} << "io 360"
             << "in use by parport_pc (PNP0400)"
             << "";
-    }
-    // PCI interrupt routing: in PIC mode a device's IRQ is an ISA IRQ; under an I/O APIC
-    // the number of a device without a driver is none.
-    void pciVerdicts_data()
-    {
-        QTest::addColumn<QString>("tree");
-        QTest::addColumn<QStringList>("edits");
-        QTest::addColumn<int>("irq");
-        QTest::addColumn<QString>("verdict");
 
+        // PCI interrupt routing: in PIC mode a device's IRQ is an ISA IRQ; under an I/O
+        // APIC the number of a device without a driver is none.
         const QString usb = QStringLiteral("sys/bus/pci/devices/0000:00:07.2/");
         const QString usbIrq = QStringLiteral("unknown (ROOT/sys/bus/pci/devices/0000:00:07.2/irq "
                                               "does not hold an IRQ number)");
         QTest::newRow("PIC: device without a driver")
-            << "xtpic" << QStringList() << 11
-            << "assigned by the firmware to PCI device 8086:7020 (USB controller)";
-        QTest::newRow("PIC: driver without a handler")
-            << "xtpic" << QStringList() << 9 << "in use by es1370 (PCI device 1274:5000)";
-        QTest::newRow("PIC: the handler names the driver")
-            << "xtpic" << QStringList() << 10 << "in use by eth0";
-        QTest::newRow("PIC: IRQ 0 is no routing") << "xtpic" << QStringList() << 7 << "free";
+            << "xtpic" << QStringList() << "irq 11"
+            << "assigned by the firmware to PCI device 8086:7020 (USB controller)"
+            << "-";
+        QTest::newRow("PIC: driver without a handler") << "xtpic" << QStringList() << "irq 9"
+                                                       << "in use by es1370 (PCI device 1274:5000)"
+                                                       << "-";
+        QTest::newRow("PIC: the handler names the driver") << "xtpic" << QStringList() << "irq 10"
+                                                           << "in use by eth0"
+                                                           << "-";
+        QTest::newRow("PIC: IRQ 0 is no routing") << "xtpic" << QStringList() << "irq 7"
+                                                  << "free"
+                                                  << "-";
         QTest::newRow("PIC: empty irq")
-            << "xtpic" << QStringList{"write " + usb + "irq "} << 7 << usbIrq;
+            << "xtpic" << QStringList{"write " + usb + "irq "} << "irq 7" << usbIrq << "-";
         QTest::newRow("PIC: garbage irq")
-            << "xtpic" << QStringList{"write " + usb + "irq eleven\n"} << 11 << usbIrq;
+            << "xtpic" << QStringList{"write " + usb + "irq eleven\n"} << "irq 11" << usbIrq << "-";
         QTest::newRow("PIC: huge irq")
-            << "xtpic" << QStringList{"write " + usb + "irq 99999999999999999999\n"} << 11
-            << usbIrq;
+            << "xtpic" << QStringList{"write " + usb + "irq 99999999999999999999\n"} << "irq 11"
+            << usbIrq << "-";
         QTest::newRow("PIC: negative irq")
-            << "xtpic" << QStringList{"write " + usb + "irq -1\n"} << 11 << usbIrq;
+            << "xtpic" << QStringList{"write " + usb + "irq -1\n"} << "irq 11" << usbIrq << "-";
         QTest::newRow("PIC: irq a folder")
-            << "xtpic" << QStringList{"dir " + usb + "irq"} << 11
-            << "unknown (ROOT/sys/bus/pci/devices/0000:00:07.2/irq is not a regular file)";
+            << "xtpic" << QStringList{"dir " + usb + "irq"} << "irq 11"
+            << "unknown (ROOT/sys/bus/pci/devices/0000:00:07.2/irq is not a regular file)"
+            << "-";
         QTest::newRow("PIC: device folder without irq")
-            << "xtpic" << QStringList{"rm " + usb + "irq"} << 11
+            << "xtpic" << QStringList{"rm " + usb + "irq"} << "irq 11"
             << "unknown (ROOT/sys/bus/pci/devices/0000:00:07.2/irq cannot be read: No such file "
-               "or directory)";
+               "or directory)"
+            << "-";
         QTest::newRow("PIC: ids and class missing")
             << "xtpic"
             << QStringList{"rm " + usb + "vendor", "rm " + usb + "class",
                            "write " + usb + "device zz\n"}
-            << 11 << "assigned by the firmware to PCI device 0000:00:07.2 (class not read)";
+            << "irq 11"
+            << "assigned by the firmware to PCI device 0000:00:07.2 (class not read)"
+            << "-";
         QTest::newRow("PIC: an unnamed class")
-            << "xtpic" << QStringList{"write " + usb + "class 0xff0000\n"} << 11
-            << "assigned by the firmware to PCI device 8086:7020 (class ff0000)";
+            << "xtpic" << QStringList{"write " + usb + "class 0xff0000\n"} << "irq 11"
+            << "assigned by the firmware to PCI device 8086:7020 (class ff0000)"
+            << "-";
         QTest::newRow("PIC: devices folder unreadable")
-            << "xtpic" << QStringList{"rm sys/bus/pci/devices", "write sys/bus/pci/devices x"} << 7
-            << "unknown (ROOT/sys/bus/pci/devices cannot be read: Not a directory)";
+            << "xtpic" << QStringList{"rm sys/bus/pci/devices", "write sys/bus/pci/devices x"}
+            << "irq 7"
+            << "unknown (ROOT/sys/bus/pci/devices cannot be read: Not a directory)"
+            << "-";
         QTest::newRow("PIC: no controller named")
-            << "xtpic" << QStringList{"rm proc/interrupts"} << 11
+            << "xtpic" << QStringList{"rm proc/interrupts"} << "irq 11"
             << "unknown (ROOT/proc/interrupts cannot be read: No such file or directory; whether "
                "IRQ 11 of PCI device 8086:7020 (USB controller) is an ISA IRQ is not known: no "
-               "source names the interrupt controllers)";
+               "source names the interrupt controllers)"
+            << "-";
         QTest::newRow("APIC: the firmware's PIC routing is no ISA IRQ")
-            << "pc2apic" << QStringList() << 11 << "free";
+            << "pc2apic" << QStringList() << "irq 11"
+            << "free"
+            << "-";
         QTest::newRow("APIC: an odd irq file tells nothing of ISA IRQs")
             << "pc2apic" << QStringList{"write sys/bus/pci/devices/0000:00:1a.0/irq 4294967296\n"}
-            << 11 << "free";
+            << "irq 11"
+            << "free"
+            << "-";
         QTest::newRow("this machine: every device through MSI")
-            << "vm" << QStringList() << 3 << "free";
+            << "vm" << QStringList() << "irq 3"
+            << "free"
+            << "no driver or firmware device uses it (read /proc/interrupts, /sys/kernel/irq, "
+               "/sys/class/tty, /sys/bus/pnp, /sys/bus/pci); a card without a driver cannot be "
+               "seen";
     }
-    void pciVerdicts()
-    {
-        QFETCH(QString, tree);
-        QFETCH(QStringList, edits);
-        QFETCH(int, irq);
-        QFETCH(QString, verdict);
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString root = dir.path();
-        QVERIFY(copyTree(dataRoot(tree.toUtf8().constData()), root));
-        for (const QString &edit : edits)
-            QVERIFY2(applyEdit(root, edit), qPrintable(edit));
-        const HostReport report = ReadHostReport(root);
-        const Verdict v = CheckIrq(report, irq);
-        QCOMPARE(v.Text(), QString(verdict).replace(QLatin1String("ROOT"), root));
-        if (v.state == Verdict::Free)
-            QVERIFY(v.basis.contains(QLatin1String("/sys/bus/pci")));
-    }
-
     void pciIrqNumbers_data()
     {
         QTest::addColumn<QByteArray>("text");

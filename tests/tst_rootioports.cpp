@@ -139,70 +139,55 @@ private slots:
         QTest::addColumn<QString>("script"); // the stand-in's body; empty: no pkexec at all
         QTest::addColumn<int>("outcome");
         QTest::addColumn<QString>("reason");
-        QTest::addColumn<QString>("verdict"); // of I/O 300-31F for the user afterwards
 
-        const QString hidden =
-            QStringLiteral("I/O 300-31F: unknown (/proc/ioports shows its addresses to root only; "
-                           "%1)");
         QTest::newRow("granted")
             << QStringLiteral("cat '%1'\n").arg(TestsDir() + "/data/host/root/proc/ioports")
-            << int(RootIoPortsRead::Granted) << ""
-            << "I/O 300-31F: free";
+            << int(RootIoPortsRead::Granted) << "";
         QTest::newRow("refused (127)")
             << QStringLiteral("printf 'Error executing command as another user: Not authorized"
                               "\\n\\nThis incident has been reported.\\n' >&2\nexit 127\n")
             << int(RootIoPortsRead::Refused)
             << "administrator rights were refused (Error executing command as another user: "
-               "Not authorized)"
-            << hidden.arg("administrator rights were refused (Error executing command as "
-                          "another user: Not authorized)");
-        QTest::newRow("dismissed (126)")
-            << "exit 126\n"
-            << int(RootIoPortsRead::Dismissed)
-            << "the request for administrator rights was dismissed"
-            << hidden.arg("the request for administrator rights was dismissed");
-        QTest::newRow("reader failed")
-            << "exit 1\n"
-            << int(RootIoPortsRead::Failed)
-            << "the reader could not read /proc/ioports (exit code 1)"
-            << hidden.arg("the reader could not read /proc/ioports (exit code 1)");
+               "Not authorized)";
+        QTest::newRow("dismissed (126)") << "exit 126\n"
+                                         << int(RootIoPortsRead::Dismissed)
+                                         << "the request for administrator rights was dismissed";
+        QTest::newRow("reader failed") << "exit 1\n"
+                                       << int(RootIoPortsRead::Failed)
+                                       << "the reader could not read /proc/ioports (exit code 1)";
         QTest::newRow("killed") << "kill -SEGV $$\n"
                                 << int(RootIoPortsRead::Failed)
-                                << "pkexec or the reader ended abnormally"
-                                << hidden.arg("pkexec or the reader ended abnormally");
+                                << "pkexec or the reader ended abnormally";
         QTest::newRow("garbage")
             << "printf 'not a list\\n\\001\\002'\n"
             << int(RootIoPortsRead::Unparsable)
             << "what the reader printed is not /proc/ioports: line 1 of what the reader printed "
-               "does not read as an I/O range"
-            << hidden.arg("what the reader printed is not /proc/ioports: line 1 of what the "
-                          "reader printed does not read as an I/O range");
+               "does not read as an I/O range";
         QTest::newRow("nothing printed")
             << "exit 0\n"
             << int(RootIoPortsRead::Unparsable)
-            << "what the reader printed is not /proc/ioports: the reader printed nothing"
-            << hidden.arg(
-                   "what the reader printed is not /proc/ioports: the reader printed nothing");
-        QTest::newRow("endless output")
-            << "yes '0000-0cf7 : PCI Bus 0000:00'\n"
-            << int(RootIoPortsRead::Unparsable)
-            << "the reader printed more than /proc/ioports holds"
-            << hidden.arg("the reader printed more than /proc/ioports holds");
+            << "what the reader printed is not /proc/ioports: the reader printed nothing";
+        QTest::newRow("endless output") << "yes '0000-0cf7 : PCI Bus 0000:00'\n"
+                                        << int(RootIoPortsRead::Unparsable)
+                                        << "the reader printed more than /proc/ioports holds";
         QTest::newRow("hung") << "exec sleep 60\n"
                               << int(RootIoPortsRead::Hung)
-                              << "the reader gave no answer within 0.3 seconds and was ended"
-                              << hidden.arg(
-                                     "the reader gave no answer within 0.3 seconds and was ended");
+                              << "the reader gave no answer within 0.3 seconds and was ended";
         QTest::newRow("no pkexec")
-            << QString() << int(RootIoPortsRead::NoPkexec) << "pkexec is not installed"
-            << hidden.arg("pkexec is not installed");
+            << QString() << int(RootIoPortsRead::NoPkexec) << "pkexec is not installed";
     }
     void throughPkexec()
     {
         QFETCH(QString, script);
         QFETCH(int, outcome);
         QFETCH(QString, reason);
-        QFETCH(QString, verdict);
+        // What the user then sees of I/O 300-31F.
+        const QString verdict =
+            reason.isEmpty()
+                ? QStringLiteral("I/O 300-31F: free")
+                : QStringLiteral("I/O 300-31F: unknown (/proc/ioports shows its addresses to "
+                                 "root only; %1)")
+                      .arg(reason);
 
         QTemporaryDir bin;
         QVERIFY(bin.isValid());
