@@ -21,29 +21,17 @@
 
 using namespace cardsettings;
 
-namespace {
+// The layout's tables name the main window's handlers, which only they bind: a friend of
+// the window.
+namespace mainformlayout {
 
 using Handler = void (TMainForm::*)(QObject *);
 
-// The hidden option panels, in tab order 1 to 10, with the handler of their OnEnter.
 struct PanelSpec
 {
     TOption option;
     QRect bounds;
     Handler onEnter;
-};
-
-const PanelSpec kPanels[] = {
-    {TOption::BaseAddress, {62, 144, 163, 137}, &TMainForm::BasePanelEnter},
-    {TOption::Irq, {26, 267, 215, 209}, &TMainForm::IRQPanelEnter},
-    {TOption::ComA422, {384, 232, 194, 65}, nullptr},
-    {TOption::ComA485, {22, 48, 225, 99}, &TMainForm::A485PanelEnter},
-    {TOption::ComATermI, {624, 328, 194, 65}, nullptr},
-    {TOption::ComATermO, {568, 248, 194, 65}, nullptr},
-    {TOption::ComBTermO, {576, 88, 194, 65}, nullptr},
-    {TOption::ComBTermI, {264, 16, 194, 65}, nullptr},
-    {TOption::ComB422, {400, 24, 194, 65}, nullptr},
-    {TOption::ComB485, {376, 454, 225, 99}, &TMainForm::B485PanelEnter},
 };
 
 // Which control of an option a layout row places: jumper k of its block or the label
@@ -60,11 +48,40 @@ struct ControlSpec
     Handler onEvent; // OnClick of a jumper, OnChange of an edit or a box
 };
 
+struct MenuSpec
+{
+    const char *parent; // empty for a top-level item
+    const char *name;
+    const char *caption;
+    Handler onClick;
+};
+
+struct Tables
+{
+    static const PanelSpec Panels[];
+    static const ControlSpec Controls[];
+    static const MenuSpec Menu[];
+};
+
+// The hidden option panels, in tab order 1 to 10, with the handler of their OnEnter.
+const PanelSpec Tables::Panels[] = {
+    {TOption::BaseAddress, {62, 144, 163, 137}, &TMainForm::BasePanelEnter},
+    {TOption::Irq, {26, 267, 215, 209}, &TMainForm::IRQPanelEnter},
+    {TOption::ComA422, {384, 232, 194, 65}, nullptr},
+    {TOption::ComA485, {22, 48, 225, 99}, &TMainForm::A485PanelEnter},
+    {TOption::ComATermI, {624, 328, 194, 65}, nullptr},
+    {TOption::ComATermO, {568, 248, 194, 65}, nullptr},
+    {TOption::ComBTermO, {576, 88, 194, 65}, nullptr},
+    {TOption::ComBTermI, {264, 16, 194, 65}, nullptr},
+    {TOption::ComB422, {400, 24, 194, 65}, nullptr},
+    {TOption::ComB485, {376, 454, 225, 99}, &TMainForm::B485PanelEnter},
+};
+
 constexpr auto base = TOption::BaseAddress;
 constexpr auto irq = TOption::Irq;
 
 // The controls inside the panels, in each panel's layout order.
-const ControlSpec kControls[] = {
+const ControlSpec Tables::Controls[] = {
     {base, Part::Feedback, 0, {88, 80, 65, 17}, nullptr},
     {base, Part::Input, 0, {104, 52, 41, 21}, &TMainForm::BaseEditChange},
 
@@ -116,15 +133,7 @@ const ControlSpec kControls[] = {
 // The text the address edit starts with.
 constexpr char kInitialAddressText[] = "300";
 
-struct MenuSpec
-{
-    const char *parent; // empty for a top-level item
-    const char *name;
-    const char *caption;
-    Handler onClick;
-};
-
-const MenuSpec kMenu[] = {
+const MenuSpec Tables::Menu[] = {
     {"", "File1", "&File", nullptr},
     {"File1", "OpenSettings1", "&Open Settings...", &TMainForm::OpenSettings1Click},
     // A menu of its own, which the recent files fill.
@@ -139,7 +148,9 @@ const MenuSpec kMenu[] = {
     {"Help1", "TechnicalSupport1", "&Technical Support", &TMainForm::TechnicalSupport1Click},
 };
 
-} // namespace
+} // namespace mainformlayout
+
+using namespace mainformlayout;
 
 void TMainForm::BuildLayout()
 {
@@ -174,7 +185,7 @@ void TMainForm::BuildLayout()
     m_ui.MainMenu1 = menuBar;
     menuBar->setObjectName(QStringLiteral("MainMenu1"));
     setMenuBar(menuBar);
-    for (const MenuSpec &row : kMenu) {
+    for (const MenuSpec &row : Tables::Menu) {
         const QString caption = QString::fromUtf8(row.caption);
         if (!*row.parent) {
             QMenu *m = menuBar->addMenu(caption);
@@ -205,7 +216,7 @@ void TMainForm::BuildLayout()
 
     QFont bold = font();
     bold.setBold(true);
-    for (const PanelSpec &row : kPanels) {
+    for (const PanelSpec &row : Tables::Panels) {
         const TOptionRow &option = Row(row.option);
         auto *p = new TRadioPanel(area);
         p->setObjectName(QLatin1String(option.panel));
@@ -215,7 +226,7 @@ void TMainForm::BuildLayout()
             connect(p, &TRadioPanel::entered, this, [this, p, h] { Run(h, p); });
     }
 
-    for (const ControlSpec &row : kControls) {
+    for (const ControlSpec &row : Tables::Controls) {
         const TOptionRow &option = Row(row.option);
         auto *panel = Component<TRadioPanel>(QLatin1String(option.panel));
         const TJumperSpec &jumper = option.block.jumpers[size_t(row.k)];

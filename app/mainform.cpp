@@ -89,9 +89,8 @@ TMainForm::TMainForm(QWidget *parent)
             m_check->CheckWithRights();
     });
     m_document = new TSettingsDocument(
-        this, {m_ui.OpenSettings1, m_ui.SaveSettings1, m_ui.SaveSettingsAs1},
-        [this] { return m_settings; },
-        [this](const cardsettings::TCardSettings &s) { ApplySettings(s); });
+        this, {m_ui.OpenSettings1, m_ui.SaveSettings1, m_ui.SaveSettingsAs1}, m_settings);
+    connect(m_document, &TSettingsDocument::settingsOpened, this, &TMainForm::ApplySettings);
     // The title names the window's file and marks changes not saved in it.
     connect(this, &TMainForm::settingsChanged, m_document, &TSettingsDocument::SettingsChanged);
     connect(m_document, &TSettingsDocument::filePathChanged, this, &TMainForm::ShowFileInTitle);

@@ -20,6 +20,9 @@ class TSettingsDocument;
 class TSettingsSummaryForm;
 class TSetupSupporter;
 class TTwoJumper;
+namespace mainformlayout {
+struct Tables;
+}
 
 // The components of the main window's layout by their names, as the layout builds them.
 struct TMainFormUi
@@ -93,35 +96,23 @@ public:
     // index outside 0 to 15 is ignored.
     void SetMirrorPair(int i, TTwoJumper *jumper, TCheckBox *box);
 
-    // Menu commands and handlers, in declaration order.
-    void Howtousethisprogram1Click(QObject *Sender);
+    // Handlers that are also called directly, not only through the layout's bindings;
+    // those only the layout binds are private. DisplayClick and SettingsSummary1Click are
+    // in mainform.cpp, the others in handlers.cpp.
     void DisplayClick(QObject *Sender);
-    void Exit2Click(QObject *Sender);
-    void TechnicalSupport1Click(QObject *Sender);
     void IRQPanelEnter(QObject *Sender);
-    void IRQJumperClick(QObject *Sender);
     void IRQBoxChange(QObject *Sender);
     void FilterCheckClick(QObject *Sender);
     void TwoJumperClick(QObject *Sender);
     void BasePanelEnter(QObject *Sender);
     void A485BoxChange(QObject *Sender);
-    void A485Click(QObject *Sender);
-    void B485BoxChange(QObject *Sender);
-    void B485Click(QObject *Sender);
     void A485PanelEnter(QObject *Sender);
     void B485PanelEnter(QObject *Sender);
-    void FormCreate(QObject *Sender);
-    void BaseEditChange(QObject *Sender);
-    // Given in code to the address jumpers.
-    void BaseJumperClick(QObject *Sender);
     // Shows the one settings summary window, made at the first call.
     void SettingsSummary1Click(QObject *Sender);
     TSettingsSummaryForm *SummaryForm() const { return m_summary; }
-    // Settings files: the File menu's commands, the window's file, and a file's values
-    // set through the controls as the user's input sets them; in settingsdocument.cpp.
-    void OpenSettings1Click(QObject *Sender);
-    void SaveSettings1Click(QObject *Sender);
-    void SaveSettingsAs1Click(QObject *Sender);
+    // The window's settings file (settingsdocument.cpp), and a file's values set through
+    // the controls as the user's input sets them (handlers.cpp).
     TSettingsDocument *Document() const { return m_document; }
     TRecentFiles *RecentFiles() const { return m_recent; }
     void ApplySettings(const cardsettings::TCardSettings &s);
@@ -146,6 +137,26 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
 
 private:
+    friend struct mainformlayout::Tables;
+
+    // The handlers only the layout binds. The Help and Exit commands and FormCreate are in
+    // mainform.cpp, the others in handlers.cpp.
+    void Howtousethisprogram1Click(QObject *Sender);
+    void Exit2Click(QObject *Sender);
+    void TechnicalSupport1Click(QObject *Sender);
+    void IRQJumperClick(QObject *Sender);
+    void A485Click(QObject *Sender);
+    void B485BoxChange(QObject *Sender);
+    void B485Click(QObject *Sender);
+    void FormCreate(QObject *Sender);
+    void BaseEditChange(QObject *Sender);
+    // Given in code to the address jumpers.
+    void BaseJumperClick(QObject *Sender);
+    // The File menu's commands, which the document carries out.
+    void OpenSettings1Click(QObject *Sender);
+    void SaveSettings1Click(QObject *Sender);
+    void SaveSettingsAs1Click(QObject *Sender);
+
     using Handler = void (TMainForm::*)(QObject *);
     // Changes of the settings made while one of these lives are announced once, when the
     // outermost one ends.

@@ -22,12 +22,10 @@ QString shownPath(const QString &path)
 } // namespace
 
 TSettingsDocument::TSettingsDocument(QWidget *window, const TFileActions &actions,
-                                     std::function<TCardSettings()> current,
-                                     std::function<void(const TCardSettings &)> apply)
+                                     const TCardSettings &settings)
     : QObject(window)
     , m_form(window)
-    , m_current(std::move(current))
-    , m_apply(std::move(apply))
+    , m_settings(settings)
 {
     setObjectName(QStringLiteral("SettingsDocument"));
     const TFileActions &ui = actions;
@@ -49,12 +47,12 @@ TSettingsDocument::TSettingsDocument(QWidget *window, const TFileActions &action
 
 bool TSettingsDocument::IsModified() const
 {
-    return !m_path.isEmpty() && settingsfile::Document(m_current()) != m_saved;
+    return !m_path.isEmpty() && settingsfile::Document(m_settings) != m_saved;
 }
 
 void TSettingsDocument::SetFile(const QString &path)
 {
-    m_saved = settingsfile::Document(m_current());
+    m_saved = settingsfile::Document(m_settings);
     const QString absolute = QFileInfo(path).absoluteFilePath();
     m_disk = card::TFileState::Of(absolute, settingsfile::kMaxFileSize);
     if (absolute != m_path) {
@@ -81,7 +79,7 @@ bool TSettingsDocument::Open(const QString &path)
         QMessageBox::warning(m_form, QStringLiteral("Open Settings"), error);
         return false;
     }
-    m_apply(*s);
+    emit settingsOpened(*s);
     m_wroteDisk = false;
     SetFile(path);
     return true;
@@ -135,7 +133,7 @@ int TSettingsDocument::AskAboutChangedFile(bool deleted)
 bool TSettingsDocument::SaveAs(const QString &path)
 {
     QString error;
-    if (!settingsfile::Write(path, m_current(), &error)) {
+    if (!settingsfile::Write(path, m_settings, &error)) {
         QMessageBox::warning(m_form, QStringLiteral("Save Settings"), error);
         return false;
     }

@@ -7,8 +7,6 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
-
 class QAction;
 class QWidget;
 
@@ -28,19 +26,19 @@ class TSettingsDocument final : public QObject
 {
     Q_OBJECT
 public:
-    // The window's settings as they are now, and the way a file's values are set through
-    // the window's controls.
+    // The window's settings as its controls show them; the document reads them, and the
+    // window sets a file's values through its controls when settingsOpened() comes.
     TSettingsDocument(QWidget *window, const TFileActions &actions,
-                      std::function<cardsettings::TCardSettings()> current,
-                      std::function<void(const cardsettings::TCardSettings &)> apply);
+                      const cardsettings::TCardSettings &settings);
 
     // The file that belongs to the window; empty while none does.
     QString FilePath() const { return m_path; }
     // A file belongs to the window and the settings it would get now differ from it.
     bool IsModified() const;
 
-    // Reads the file and sets every option to its value through the controls. A bad file
-    // changes nothing and is reported in a message box naming the file.
+    // Reads the file and has every option set to its value (settingsOpened()) before the
+    // file belongs to the window. A bad file changes nothing and is reported in a message
+    // box naming the file.
     bool Open(const QString &path);
     // Writes the settings into the window's file (Save As while there is none). When
     // another program changed or deleted the file since it was opened or last saved here,
@@ -66,6 +64,9 @@ signals:
     void filePathChanged();
     // The settings came to differ from the file, or to match it again.
     void modificationChanged(bool modified);
+    // A file was read: the window sets these values through its controls, as the user's
+    // input sets them. Connected directly: the settings are set when the emit returns.
+    void settingsOpened(const cardsettings::TCardSettings &settings);
 
 private:
     void SetFile(const QString &path);
@@ -75,8 +76,7 @@ private:
     int AskAboutChangedFile(bool deleted);
 
     QWidget *m_form;
-    std::function<cardsettings::TCardSettings()> m_current;
-    std::function<void(const cardsettings::TCardSettings &)> m_apply;
+    const cardsettings::TCardSettings &m_settings;
     QString m_path;
     QByteArray m_saved;       // the document as the file holds it
     card::TFileState m_disk;  // the file as this window last read or wrote it

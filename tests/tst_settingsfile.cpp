@@ -297,7 +297,15 @@ private slots:
         TMainForm opening;
         if (used)
             useWindow(opening);
+        // The window sets the file's values as the document announces them, once, before
+        // the file becomes the window's.
+        QSignalSpy opened(opening.Document(), &TSettingsDocument::settingsOpened);
+        QSignalSpy pathChanged(opening.Document(), &TSettingsDocument::filePathChanged);
+        connect(opening.Document(), &TSettingsDocument::settingsOpened, this,
+                [&pathChanged] { QCOMPARE(pathChanged.size(), 0); });
         QVERIFY(opening.Document()->Open(file));
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(Document(opened.first().first().value<TCardSettings>()), Document(settings));
         QCOMPARE(opening.Document()->FilePath(), file);
         QVERIFY(!opening.Document()->IsModified());
         QCOMPARE(QString::fromUtf8(Document(opening.Settings())),
@@ -459,7 +467,9 @@ private slots:
 
         TMessageBoxWatch watch;
         watch.answer = [](const TMessageBoxWatch::Box &) { return QMessageBox::Ok; };
+        QSignalSpy opened(form.Document(), &TSettingsDocument::settingsOpened);
         QVERIFY(!form.Document()->Open(bad));
+        QCOMPARE(opened.size(), 0);
         QCOMPARE(watch.shown.size(), 1);
         const QString message = watch.shown.first().text;
         const QString lead = QStringLiteral("Cannot open the settings in %1: ").arg(bad);
