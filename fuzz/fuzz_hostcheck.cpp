@@ -22,8 +22,9 @@ void check(bool ok)
 }
 
 // Everything parsed from the parts of one input, split at NUL bytes: ioports,
-// interrupts, port, irq, type, resources, id, actions, chip_name, hwirq, iomem. The
-// bits of flags say which sources could not be read or are absent.
+// interrupts, port, irq, type, resources, id, actions, chip_name, hwirq, iomem, a PCI
+// device's irq (without that part the kernel has no PCI devices). The bits of flags say
+// which sources could not be read or are absent.
 HostReport wholeReport(const QByteArray &text, quint8 flags)
 {
     const QList<QByteArray> parts = text.split('\0');
@@ -94,6 +95,23 @@ HostReport wholeReport(const QByteArray &text, quint8 flags)
     if (report.ioApics == 0)
         report.ioApics = -1;
     report.iomem.read = true;
+    report.pci.absent = parts.size() < 12;
+    report.pci.read = !report.pci.absent;
+    if (report.pci.read) {
+        PciDevice pci;
+        pci.device = QStringLiteral("0000:00:07.2");
+        pci.vendor = 0x8086;
+        pci.deviceId = 0x7020;
+        pci.deviceClass = 0x0c0300;
+        const std::optional<int> n = ParsePciIrq(parts.value(11));
+        if (n)
+            pci.irq = *n;
+        else
+            pci.problem = QStringLiteral("irq");
+        check(!n || *n >= 0);
+        pci.driver = parts.value(11).size() % 2 ? QStringLiteral("uhci_hcd") : QString();
+        report.pciDevices << pci;
+    }
     return report;
 }
 
@@ -109,12 +127,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray text(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
     HostReport report;
     switch (data[0] % 4) {
-    case 0:
+    case 0: {
         report.ioports.read = true;
         report.ioRanges = ParseIoPorts(text);
         for (const IoRange &r : report.ioRanges)
             check(r.first <= r.last && r.depth >= 0);
+        // The same text as a root's reader printed it: ranges only with no problem, and
+        // never the hidden view.
+        const IoPortsText root = ParseRootIoPorts(text);
+        check(root.problem.isEmpty() == !root.ranges.isEmpty());
+        check(root.ranges.isEmpty() || !AddressesHidden(root.ranges));
         break;
+    }
     case 1:
         report.interrupts.read = true;
         report.interruptLines = ParseInterrupts(text);
@@ -157,7 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         sound(v);
         if (v.state == Verdict::Free)
             check(report.interrupts.read && !report.interruptLines.isEmpty() &&
-                  (report.pnp.read || report.pnp.absent));
+                  (report.pnp.read || report.pnp.absent) && (report.pci.read || report.pci.absent));
     }
     check(!CheckLimits(report).isEmpty());
     return 0;
