@@ -117,8 +117,11 @@ QString AddressStatusLine(const TResourceCheckResult &result, quint32 base)
         line.remove(0, 4);
     if (base < 0x100)
         line += QStringLiteral("; below 100 is the system board's");
-    if (result.Io.needsRoot)
-        line += QStringLiteral(" - %1: check with administrator rights")
-                    .arg(QLatin1String(kRightsCheckKey));
+    // The bar is narrow: the key goes right after the verdict, before its reason.
+    const QString unknown = QStringLiteral(": unknown");
+    if (result.Io.needsRoot && line.contains(unknown))
+        line.insert(line.indexOf(unknown) + unknown.size(),
+                    QStringLiteral(" - %1: check with administrator rights")
+                        .arg(QLatin1String(kRightsCheckKey)));
     return line;
 }

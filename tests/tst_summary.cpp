@@ -356,8 +356,9 @@ private slots:
         form->ui().BaseEdit->setText(QStringLiteral("2E0"));
         form->ui().BaseEdit->setText(QStringLiteral("300"));
         QVERIFY(check->Result().Io.needsRoot);
-        QTRY_VERIFY(popup->PopupStatus()->currentMessage().endsWith(
-            QLatin1String(" - Ctrl+R: check with administrator rights")));
+        QTRY_COMPARE(popup->PopupStatus()->currentMessage(),
+                     QStringLiteral("300-31F: unknown - Ctrl+R: check with administrator rights "
+                                    "(/proc/ioports shows its addresses to root only)"));
         QSignalSpy changed(check, &TResourceCheck::rightsCheckChanged);
         popup->activateWindow();
         QTRY_VERIFY(popup->isActiveWindow());
