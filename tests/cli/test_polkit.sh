@@ -17,6 +17,10 @@ for tool in unshare dbus-daemon dbus-send pkexec runuser "$polkitd"; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
+if [ -z "${CARDSETUP_IN_NAMESPACE:-}" ] && ! unshare --mount true 2>/dev/null; then
+    echo "SKIP: no mount namespace can be made here (unshare --mount fails)"
+    exit 77
+fi
 if [ -z "${CARDSETUP_IN_NAMESPACE:-}" ]; then
     exec unshare --mount --propagation private env CARDSETUP_IN_NAMESPACE=1 bash "$0" "$@"
 fi
