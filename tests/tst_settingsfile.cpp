@@ -726,6 +726,9 @@ private slots:
         QTest::addRow("another kind of file")
             << QStringList{QStringLiteral("drop.pdf")} << false << 0 << false;
         QTest::addRow("two files") << QStringList{file, file} << false << 0 << false;
+        // The URL carries the name's bytes, %E9 for Latin-1's e-acute.
+        QTest::addRow("name not UTF-8")
+            << QStringList{QStringLiteral("latin1")} << false << 0 << true;
         QTest::addRow("not a local file")
             << QStringList{QStringLiteral("https://example.org/drop.cardsetup")} << false << 0
             << false;
@@ -736,7 +739,10 @@ private slots:
         QFETCH(bool, unsaved);
         QFETCH(int, answer);
         QFETCH(bool, opens);
-        const QString dropped = path(QStringLiteral("drop.cardsetup"));
+        const bool latin1 = urls == QStringList{QStringLiteral("latin1")};
+        const QByteArray latin1Name = QFile::encodeName(m_dir.path()) + "/dr\xe9p.cardsetup";
+        const QString dropped =
+            latin1 ? card::DecodeFileName(latin1Name) : path(QStringLiteral("drop.cardsetup"));
         {
             TMainForm other;
             other.ApplySettings(withAddress({}, 0x180));
@@ -751,7 +757,9 @@ private slots:
         const QString before = form.Document()->FilePath();
         QList<QUrl> list;
         for (const QString &u : urls)
-            list << (u.contains(QLatin1Char(':')) ? QUrl(u) : QUrl::fromLocalFile(path(u)));
+            list << (latin1 ? QUrl::fromEncoded("file://" + latin1Name.toPercentEncoding("/"))
+                     : u.contains(QLatin1Char(':')) ? QUrl(u)
+                                                    : QUrl::fromLocalFile(path(u)));
         QMimeData data;
         data.setUrls(list);
         TMessageBoxWatch watch;
@@ -770,6 +778,9 @@ private slots:
         QCOMPARE(form.Document()->FilePath(), opens ? dropped : before);
         if (opens)
             QCOMPARE(HexText(form.Settings().BaseAddress), QStringLiteral("180"));
+        // QDir does not list such a name, so the temporary folder could not remove it.
+        if (latin1)
+            ::unlink(latin1Name.constData());
     }
 
     // A name that is not UTF-8 (Latin-1's e-acute) opens, saves, stays in the recent list
