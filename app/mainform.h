@@ -24,30 +24,18 @@ namespace mainformlayout {
 struct Tables;
 }
 
-// The components of the main window's layout by their names, as the layout builds them.
+// The components of the main window's layout that the code names, as the layout builds
+// them; the others are found by the names the card's table gives them.
 struct TMainFormUi
 {
     TBoardImage *BoardImage1 = nullptr;
     TBoardHighlight *BaseHighlight = nullptr;
     TBoardHighlight *IRQHighlight = nullptr;
     TBoardHighlight *A485Highlight = nullptr;
-    TBoardHighlight *ComA422Highlight = nullptr;
-    TBoardHighlight *ComATermAHighlight = nullptr;
-    TBoardHighlight *ComATermBHighlight = nullptr;
-    TBoardHighlight *ComBTermAHighlight = nullptr;
-    TBoardHighlight *ComBTermBHighlight = nullptr;
-    TBoardHighlight *ComB422Highlight = nullptr;
-    TBoardHighlight *BoardHighlight1 = nullptr;
     TBoardHighlight *BoardHighlight2 = nullptr;
     TRadioPanel *BasePanel = nullptr;
     TRadioPanel *IRQPanel = nullptr;
-    TRadioPanel *ComA422 = nullptr;
     TRadioPanel *A485Panel = nullptr;
-    TRadioPanel *ComATermAPanel = nullptr;
-    TRadioPanel *ComATermBPanel = nullptr;
-    TRadioPanel *ComBTermBPanel = nullptr;
-    TRadioPanel *ComBTermAPanel = nullptr;
-    TRadioPanel *ComB422 = nullptr;
     TRadioPanel *B485Panel = nullptr;
     TLabel *BaseFeedbackLabel = nullptr;
     TEdit *BaseEdit = nullptr;
