@@ -65,6 +65,7 @@ circles=(
     "Com B / Term O:240:286" "Com B 422:367:298" "Com B 485:122:137" "IRQ Level:71:161"
 )
 speeds=(400 800 1600)
+glides=0 late=0 redone=0
 offset=$(( ${E2E_SCREEN%x*} % 3 + ${#E2E_WM} % 2 ))
 i=0
 for c in "${circles[@]}"; do
@@ -72,10 +73,19 @@ for c in "${circles[@]}"; do
     for s in 0 1 2; do
         if [ -z "${E2E_REACH_ALL:-}" ] && [ $(((i + offset) % 3)) -ne "$s" ]; then continue; fi
         speed=${speeds[$s]}
-        open_by_hover "$title" "$x" "$y"
-        glide "$CX" "$CY" "$TX" "$TY" "$speed"
-        # Stopped inside: a popup still waiting for the pointer would close now.
-        sleep 0.4
+        # A glide whose moves came late is glided again when it missed, a few times at
+        # most; how often is reported at the end.
+        for attempt in 1 2 3; do
+            open_by_hover "$title" "$x" "$y"
+            glide "$CX" "$CY" "$TX" "$TY" "$speed"
+            glides=$((glides + 1)) late=$((late + E2E_GLIDE_LATE))
+            # Stopped inside: a popup still waiting for the pointer would close now.
+            sleep 0.4
+            if shown "$title" || [ "$E2E_GLIDE_LATE" -eq 0 ] || [ "$attempt" -eq 3 ]; then
+                break
+            fi
+            redone=$((redone + 1))
+        done
         shown "$title" || e2e_fail "$title: gliding to the popup at $speed px/s closed it"
         # Pinned by moving in: leaving it closes it once the pointer stayed away a second.
         xdotool mousemove "$PARK_X" "$PARK_Y"
@@ -134,4 +144,5 @@ sleep 0.4
 e2e_shot "irq5-tabbed"
 p=$(e2e_pixel "irq5-tabbed" $((WX + 49)) $((WY + 152 + 3)))
 e2e_is_open_jumper "$p" && e2e_fail "going round the IRQ popup with Tab opened the jumper beside 5"
+echo "$late of $glides glides to a popup came late; $redone of those missed and were glided again"
 e2e_finish

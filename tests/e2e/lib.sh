@@ -295,15 +295,23 @@ e2e_find_board() {
 # Glides the real pointer from x0,y0 to x1,y1 at v pixels a second, a step every 8 ms, in
 # one xdotool run (XTEST motion). With a sixth argument below 1, stops that far along.
 e2e_glide() {
-    local args
+    local args steps start elapsed
     args=$(awk -v x0="$1" -v y0="$2" -v x1="$3" -v y1="$4" -v v="$5" -v part="${6:-1}" 'BEGIN {
         x1 = x0 + (x1 - x0) * part; y1 = y0 + (y1 - y0) * part
         d = sqrt((x1 - x0) ^ 2 + (y1 - y0) ^ 2); n = int(d / (v * 0.008)) + 1
         for (i = 1; i <= n; i++)
             printf "mousemove %d %d sleep 0.008 ", x0 + (x1 - x0) * i / n, y0 + (y1 - y0) * i / n }')
+    steps=$(grep -o mousemove <<<"$args" | wc -l)
+    start=$(date +%s%N)
     # Ahead of other work on a busy machine: a hand that stalls has stopped.
     # shellcheck disable=SC2086
     nice -n -10 xdotool $args 2>/dev/null || xdotool $args
+    # Late when the moves took half as long again as their pace, and a tenth of a second
+    # more: the machine was busy elsewhere, and the program saw a hand that stalled.
+    elapsed=$((($(date +%s%N) - start) / 1000000))
+    E2E_GLIDE_LATE=0
+    [ "$elapsed" -gt $((steps * 12 + 100)) ] && E2E_GLIDE_LATE=1
+    return 0
 }
 
 # True when the pixel is the open jumper's grey body, false for the closed maroon one.
