@@ -200,6 +200,9 @@ void TBoardHighlight::PrepareFirstPaint()
     if (IsExactly<TBoardImage>(p)) {
         m_boardMenu = static_cast<TBoardImage *>(p)->Menu();
         AddMenuItem();
+        // The linked circles are found with the board's first paint, before a pointer
+        // or a key comes to them.
+        THighlightGroup(this).Members();
     } else {
         m_boardMenu = nullptr;
     }
