@@ -1,6 +1,7 @@
 #include <app/resourcecommand.h>
 #include <app/settingscommand.h>
 #include <app/settingssheet.h>
+#include <card/filename.h>
 #include <card/resourcecheck.h>
 #include <card/settingsfile.h>
 #include <hostcheck/hostreader.h>
@@ -79,7 +80,7 @@ int RunSettingsCheck(const QString &file, QTextStream &out, QTextStream &err, bo
     if (!s)
         return reBadArguments;
     if (!s->IsChosen(TOption::BaseAddress)) {
-        err << QCoreApplication::applicationName() << ": " << file
+        err << QCoreApplication::applicationName() << ": " << card::ShownFileName(file)
             << " holds no base address (it was never chosen); give it with --address.\n";
         err.flush();
         return reBadArguments;
