@@ -108,15 +108,6 @@ struct TCardSettings
     bool ComB422 = false;
 };
 
-// One option of the summary, in the Settings menu's order.
-struct TSummaryRow
-{
-    QString Option;  // "Base Address"
-    QString Setting; // "2E0 (I/O 2E0-2FF)"
-    QString Jumpers; // "A 5 installed, A 6 removed, ..."; empty for an option not chosen
-};
-// One row per TOption, in its order; an option never chosen reads "not chosen yet".
-QList<TSummaryRow> SummaryRows(const TCardSettings &s);
 inline QString NotChosenText()
 {
     return QStringLiteral("not chosen yet");

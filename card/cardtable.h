@@ -183,6 +183,15 @@ constexpr const TOptionRow &Row(TOption o)
     return kOptionRows[std::size_t(o)];
 }
 
+// One option of the summary, in the Settings menu's order.
+struct TSummaryRow
+{
+    QString Option;  // "Base Address"
+    QString Setting; // "2E0 (I/O 2E0-2FF)"
+    QString Jumpers; // "A 5 installed, A 6 removed, ..."; empty for an option not chosen
+};
+// One row per option, in the table's order; an option never chosen reads "not chosen yet".
+QList<TSummaryRow> SummaryRows(const TCardSettings &s);
 // The title without its shortcut marks: the summary's and the sheet's name of the option.
 QString OptionLabel(const TOptionRow &row);
 // The items of a row's list: the 485 modes, or the IRQ items "None" to "IRQ15".

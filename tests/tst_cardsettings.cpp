@@ -1,6 +1,7 @@
 // The card's settings as a value: address <-> A 5 to A 9, IRQ item <-> the eleven IRQ
 // jumpers, the 485 choice <-> its jumper, and the summary's words.
 #include <card/cardsettings.h>
+#include <card/cardtable.h>
 
 #include <QTest>
 

@@ -5,6 +5,7 @@
 #include <app/mainform.h>
 #include <app/settingsdocument.h>
 #include <card/cardsettings.h>
+#include <card/cardtable.h>
 #include <card/settingsfile.h>
 #include <controls/boardhighlight.h>
 #include <controls/popupform.h>

@@ -1,6 +1,7 @@
 // The main window's handlers: typed values turned into jumper positions and back.
 #include "testsdir.h"
 #include <app/mainform.h>
+#include <card/cardtable.h>
 #include <card/resourcecheck.h>
 #include <card/settingsfile.h>
 #include <controls/radiopanel.h>
