@@ -58,6 +58,29 @@ e2e_start_mutter() {
     unset WAYLAND_DISPLAY
 }
 
+# Starts KWin on a virtual output with XWayland in a session bus of its own; sets DISPLAY
+# and XAUTHORITY to what KWin gives the programs it starts. KWin carries a file capability
+# that a container may refuse to run: a copy of it without one (E2E_KWIN) runs.
+e2e_start_kwin() {
+    local log="$E2E_SHOTS/$E2E_NAME-kwin.log" env i
+    E2E_RUNTIME=$(mktemp -d)
+    chmod 700 "$E2E_RUNTIME"
+    env="$E2E_RUNTIME/display"
+    XDG_RUNTIME_DIR=$E2E_RUNTIME setsid dbus-run-session -- "${E2E_KWIN:-kwin_wayland}" \
+        --virtual --xwayland --width "${E2E_SCREEN%x*}" --height "${E2E_SCREEN#*x}" \
+        --exit-with-session "sh -c 'echo \$DISPLAY \$XAUTHORITY >$env.new; mv $env.new $env; exec sleep 86400'" \
+        >"$log" 2>&1 &
+    E2E_SESSION_PGID=$!
+    for i in $(seq 1 200); do
+        [ -s "$env" ] && break
+        sleep 0.1
+    done
+    [ -s "$env" ] || e2e_fail "kwin did not start (see $E2E_NAME-kwin.log)"
+    read -r DISPLAY XAUTHORITY <"$env"
+    export DISPLAY XAUTHORITY
+    unset WAYLAND_DISPLAY
+}
+
 # Starts an X server on a free display with the given options; sets DISPLAY and the pid.
 e2e_start_x() {
     local numfile i
@@ -83,6 +106,8 @@ e2e_start_server() {
     local i
     if [ "$E2E_WM" = mutter ]; then
         e2e_start_mutter
+    elif [ "$E2E_WM" = kwin ]; then
+        e2e_start_kwin
     elif [ "${E2E_MONITORS:-1}" = 2 ]; then
         local w=${E2E_SCREEN%x*} h=${E2E_SCREEN#*x}
         e2e_start_x Xvfb -screen 0 "$((2 * w))x${h}x24"
