@@ -188,6 +188,40 @@ private slots:
         QCOMPARE(popup->pos() - corner, QPoint(222, 66 + 400 + 38));
     }
 
+    // A status line longer than the popup is wide is cut with an ellipsis where it is
+    // drawn; the popup keeps its size whatever the line.
+    void longStatusLineKeepsTheSize()
+    {
+        TestBoard board;
+        TRadioPanel *panel = board.panel(QStringLiteral("BasePanel"), QRect(62, 144, 163, 137));
+        TBoardHighlight *h = board.circle(QStringLiteral("&Base Address"), htSettings, panel);
+        Enter(h);
+        TPopupForm *popup = h->Popup();
+        QVERIFY(QTest::qWaitForWindowExposed(popup));
+        const QSize before = popup->size();
+        const QSize least = popup->minimumSize();
+        QStatusBar *bar = popup->PopupStatus();
+        const auto drawn = [bar] {
+            QImage image(bar->size(), QImage::Format_RGB32);
+            bar->render(&image);
+            return image;
+        };
+        const QImage empty = drawn();
+        bar->showMessage(QStringLiteral("300-31F: in use by a device the firmware names, below "
+                                        "100 is the system's own, and so on past the edge"));
+        QCoreApplication::processEvents();
+        QCOMPARE(popup->size(), before);
+        QCOMPARE(popup->minimumSize(), least);
+        QCOMPARE(bar->geometry(), QRect(0, popup->ClientHeight() - 19, popup->ClientWidth(), 19));
+        // Drawn as the line cut short with an ellipsis would be, not cut mid-word.
+        const QImage shown = drawn();
+        const QString line = bar->currentMessage();
+        bar->showMessage(bar->fontMetrics().elidedText(line, Qt::ElideRight, bar->width() - 12));
+        QVERIFY(bar->currentMessage().endsWith(QChar(0x2026)));
+        QCOMPARE(shown, drawn());
+        QVERIFY(shown != empty);
+    }
+
     // The place, on the screen, counted from the main window's outer corner: where a
     // window at the screen's origin shows it, and as far from the photograph wherever the
     // window is.

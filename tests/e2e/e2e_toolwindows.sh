@@ -94,7 +94,9 @@ show_popups() {
         *,CLOSE,*MOVE* | *MOVE*,CLOSE,*) ;;
         *) e2e_fail "$place: the $title popup cannot be moved and closed: $actions" ;;
         esac
-        if echo "$actions" | grep -Eq "MINIMIZE|MAXIMIZE"; then
+        # KWin offers to maximise every window the user may resize.
+        if echo "$actions" | grep -Eq "MINIMIZE|MAXIMIZE" &&
+            { [ "$E2E_WM" != kwin ] || echo "$actions" | grep -q MINIMIZE; }; then
             e2e_fail "$place: the $title popup offers $actions"
         fi
         [ "$(monitor_of $((WX - FL)))" = "$mon" ] && [ "$(monitor_of $((WX + WW + FR - 1)))" = "$mon" ] ||
