@@ -1,8 +1,9 @@
 #pragma once
 
 // The card's settings as a value: the rules that turn a base address, an IRQ item and a
-// 485 choice into the positions of the card's jumpers and back, and the summary's rows in
-// the program's own words. Closed means the jumper is installed.
+// 485 choice into the positions of the card's jumpers and back. What each option is
+// called and where its jumpers are is the options' table (cardtable.h). Closed means the
+// jumper is installed.
 
 #include <QList>
 #include <QString>
