@@ -67,6 +67,9 @@ struct TOptionRow
     // Where the value keeps a lone jumper or a 485 jumper, and a 485 mode's text.
     bool TCardSettings::*closed;
     QString TCardSettings::*modeText;
+    // A block under two circles: the first place of `column` under each circle; the
+    // places from there to the next circle's first (or the end) lie under it.
+    std::array<int, 2> circleFrom{0, 0};
 };
 
 namespace rowdetail {
@@ -108,7 +111,9 @@ inline constexpr TOptionRow kOptionRows[kOptionCount] = {
         {"IRQ6", "Label5", "10"}, {"IRQ7", "Label4", "11"}, {"IRQ8", "Label3", "12"},
         {"IRQ9", "Label2", "14"}, {"IRQ10", "Label1", "15"}}},
       {5, 6, 7, 8, 9, 10, 4, 3, 2, 1, 0}},
-     nullptr, nullptr},
+     nullptr, nullptr,
+     // IRQHighlight lies over 7 to 3, the column's lower part; BoardHighlight2 over 9 to 15.
+     {6, 0}},
     {TOption::ComA485, TOptionKind::Mode485, "&Com A 485",
      {"A485Highlight", nullptr}, "A485Panel", "Must Install for 485 Transmit Enable/Disable",
      "Label6", "Com A 485",
