@@ -123,17 +123,17 @@ private slots:
         // The jumpers the layout holds (the address jumpers are made on the first entry).
         QList<QPair<int, int>> column; // top, k
         for (int k = 0; k < row.block.count; ++k) {
-            const TJumperSpec &spec = row.block.jumpers[size_t(k)];
-            if (!spec.name)
+            const TJumperSpec &jumper = row.block.jumpers[size_t(k)];
+            if (!jumper.name)
                 continue;
-            auto *j = panel->findChild<TTwoJumper *>(QLatin1String(spec.name));
-            QVERIFY2(j, spec.name);
+            auto *j = panel->findChild<TTwoJumper *>(QLatin1String(jumper.name));
+            QVERIFY2(j, jumper.name);
             QCOMPARE(j->Orientation(), row.block.pins == TPinPair::SideBySide ? otUp : otLeft);
             column.append({j->y(), k});
-            if (spec.label) {
-                auto *l = panel->findChild<TLabel *>(QLatin1String(spec.label));
-                QVERIFY2(l, spec.label);
-                QCOMPARE(l->Caption(), QString::fromUtf8(spec.pin));
+            if (jumper.label) {
+                auto *l = panel->findChild<TLabel *>(QLatin1String(jumper.label));
+                QVERIFY2(l, jumper.label);
+                QCOMPARE(l->Caption(), QString::fromUtf8(jumper.pin));
                 // Beside its jumper, on its left.
                 QVERIFY(l->x() < j->x());
                 QVERIFY(qAbs(l->y() - j->y()) <= 4);
