@@ -90,7 +90,7 @@ void TBoardHighlight::CMMouseLeave(TMessage &Message)
         // Moving from the circle into its popup keeps the popup until the cursor leaves
         // it, also when the popup lies a way off and the pointer is travelling to it;
         // moving anywhere else closes it.
-        if (m_popup->frameGeometry().contains(Win::GetCursorPos()))
+        if (m_popup->PointerOver(Win::GetCursorPos()))
             PinByPointer();
         else if (TApproachWatch *watch = TApproachWatch::Begin(m_popup)) {
             connect(watch, &TApproachWatch::arrived, this, &TBoardHighlight::PinByPointer);

@@ -59,8 +59,7 @@ TPopupForm::TPopupForm(QWidget *owner)
         setFont(owner->window()->font());
     // The whole window counts, frame included: the cursor may leave the client area
     // through the title bar or the frame without leaving the window.
-    m_crossing =
-        new TPointerCrossing(this, [this](QPoint p) { return frameGeometry().contains(p); });
+    m_crossing = new TPointerCrossing(this, [this](QPoint p) { return PointerOver(p); });
     connect(m_crossing, &TPointerCrossing::left, this, &TPopupForm::CMMouseLeave);
     connect(m_crossing, &TPointerCrossing::entered, this, &TPopupForm::PointerEntered);
     m_grace.setSingleShot(true);
@@ -434,7 +433,7 @@ void TPopupForm::WMActivate(bool active)
 void TPopupForm::CMMouseLeave()
 {
     // Leaving the window's own surface for one of its controls is no leave at all.
-    if (frameGeometry().contains(Win::GetCursorPos()))
+    if (PointerOver(Win::GetCursorPos()))
         return;
     if (!m_closeOnLeave)
         return;
@@ -443,6 +442,21 @@ void TPopupForm::CMMouseLeave()
         other->Close();
     lingering() = this;
     m_grace.start(GraceMs());
+}
+
+bool TPopupForm::PointerOver(QPoint at) const
+{
+    // A list or menu this window opened counts as part of it.
+    if (QWidget *opened = QApplication::activePopupWidget();
+        opened && opened->frameGeometry().contains(at))
+        for (QWidget *w = opened; w; w = w->parentWidget())
+            if (w == this)
+                return true;
+    // Asked of the X server where it can be: as a window manager frames a window that
+    // opened under the pointer, Qt may not yet know where the frame is.
+    if (const std::optional<bool> on = PointerOnWindow())
+        return *on;
+    return frameGeometry().contains(at);
 }
 
 int TPopupForm::GraceMs()
@@ -485,7 +499,7 @@ void TPopupForm::GraceOver()
     if (!m_closeOnLeave || !isVisible())
         return;
     // Back on the frame, where no enter is told: followed again.
-    if (frameGeometry().contains(Win::GetCursorPos())) {
+    if (PointerOver(Win::GetCursorPos())) {
         m_crossing->Track();
         return;
     }

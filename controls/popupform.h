@@ -51,6 +51,8 @@ public:
     void PointerArrived();
     // The pointer came back to the window's own circle: the window stays.
     void EndGrace();
+    // Whether the pointer, at this place on the screen, is over the window or its frame.
+    bool PointerOver(QPoint at) const;
 
     // Opens the window for the first time: takes the panel in, sizes the window around
     // it, the memo, the buttons and the status bar, places it at place on the screen

@@ -319,6 +319,37 @@ void TForm::MarkAsToolWindow()
 #endif
 }
 
+std::optional<bool> TForm::PointerOnWindow() const
+{
+#ifdef CARDSETUP_HAVE_XCB
+    xcb_connection_t *c = XConnection();
+    if (!c || !testAttribute(Qt::WA_WState_Created) || !isVisible())
+        return std::nullopt;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_query_pointer_reply_t *pointer =
+        xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr);
+    if (!pointer)
+        return std::nullopt;
+    const xcb_window_t under = pointer->child;
+    std::free(pointer);
+    if (under == XCB_WINDOW_NONE)
+        return false;
+    // The window under the pointer is this one or the frame that holds it.
+    for (xcb_window_t w = xcb_window_t(winId()); w != XCB_WINDOW_NONE && w != root;) {
+        if (w == under)
+            return true;
+        xcb_query_tree_reply_t *tree = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
+        if (!tree)
+            return std::nullopt;
+        w = tree->parent;
+        std::free(tree);
+    }
+    return false;
+#else
+    return std::nullopt;
+#endif
+}
+
 void TForm::KeepAboveOthers(bool above)
 {
 #ifdef CARDSETUP_HAVE_XCB

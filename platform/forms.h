@@ -75,6 +75,10 @@ public:
     // ordinary window) that may be moved, resized and closed, never minimised or
     // maximised. Takes effect when the window is next mapped.
     void MarkAsToolWindow();
+    // Whether the X server has the pointer over this window or the frame the window
+    // manager put around it, whatever Qt last learnt of the window's place; empty where
+    // the X server cannot be asked.
+    std::optional<bool> PointerOnWindow() const;
     // Asks the window manager to keep the shown window above the program's others, or
     // no longer; Qt's own flags are left as they are, and hold again at the next showing.
     void KeepAboveOthers(bool above);
