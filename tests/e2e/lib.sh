@@ -1,7 +1,8 @@
 # Shared steps of the end-to-end tests: a private X server, the program, a real pointer.
 # Usage in a test: source "$(dirname "$0")/lib.sh"; e2e_start "$1"; ...; e2e_finish
 # E2E_SCREEN sets the screen (default 1280x1024); E2E_WM=openbox or fluxbox runs a window
-# manager, E2E_WM=mutter runs headless Mutter with XWayland instead of Xvfb; otherwise the X
+# manager, E2E_WM=mutter or kwin runs headless Mutter or KWin with XWayland instead of Xvfb
+# (KWin by hand only: it needs a copy of its binary, E2E_KWIN, and a decoration); otherwise the X
 # server is bare and windows have no frames. E2E_MONITORS=2 puts two such screens side by
 # side as two monitors of one X screen (Xephyr with Xinerama on a host Xvfb).
 set -u
