@@ -30,6 +30,14 @@ e2e_cleanup() {
     [ -n "${E2E_SESSION_PGID:-}" ] && kill -- "-$E2E_SESSION_PGID" 2>/dev/null
     [ -n "${E2E_XVFB_PID:-}" ] && kill "$E2E_XVFB_PID" 2>/dev/null
     [ -n "${E2E_HOST_PID:-}" ] && kill "$E2E_HOST_PID" 2>/dev/null
+    # What does not end when asked within a few seconds is ended for it: a test that has
+    # passed must not wait for its helpers until the test's time runs out.
+    local i
+    for i in $(seq 1 50); do
+        [ -z "$(jobs -pr)" ] && break
+        sleep 0.1
+    done
+    [ -n "$(jobs -p)" ] && kill -KILL $(jobs -p) 2>/dev/null
     wait 2>/dev/null
     [ -n "${E2E_RUNTIME:-}" ] && rm -rf "$E2E_RUNTIME"
     return 0
