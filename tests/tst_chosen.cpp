@@ -1,6 +1,7 @@
 // An option is chosen when the user changes it or confirms it with Done, never because
 // its popup was shown: each user action against what the summary's row, the settings file
 // and the window's modified flag then say.
+#include "filebytes.h"
 #include "shownmainform.h"
 #include <app/mainform.h>
 #include <app/settingsdocument.h>
@@ -27,12 +28,6 @@
 using namespace cardsettings;
 
 namespace {
-
-bool writeFile(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
-}
 
 // The value a settings document holds under a key such as "baseAddress" or "comA/termO",
 // as its JSON text ("null" for an option never chosen).
@@ -142,7 +137,7 @@ private slots:
         const auto close = qScopeGuard([form] { CloseMainForm(form); });
         // A window with a file that chooses nothing: the modified flag means something.
         const QString path = m_dir.filePath(QStringLiteral("nothing.cardsetup"));
-        QVERIFY(writeFile(path, settingsfile::Document(TCardSettings())));
+        QVERIFY(PutFileBytes(path, settingsfile::Document(TCardSettings())));
         QVERIFY(form->Document()->Open(path));
         QVERIFY(!form->Document()->IsModified());
 
@@ -208,7 +203,7 @@ private slots:
                 s.BaseAddress = 0x2E0;
                 s.Address = JumpersOfAddress(0x2E0);
                 const QString chosen = m_dir.filePath(QStringLiteral("address.cardsetup"));
-                QVERIFY(writeFile(chosen, settingsfile::Document(s)));
+                QVERIFY(PutFileBytes(chosen, settingsfile::Document(s)));
                 QVERIFY(form->Document()->Open(chosen));
                 // Its popup shown afterwards changes nothing either.
                 Win::SendMessage(h, CM_MOUSEENTER);

@@ -1,5 +1,6 @@
 // The settings sheet as a file: its text read back as a reader finds it, the jumpers drawn
 // as they must be set, and a write that fails leaving the old file whole.
+#include "filebytes.h"
 #include "messageboxwatch.h"
 #include "smallmount.h"
 #include "testsdir.h"
@@ -34,19 +35,6 @@ QString PdfText(const QString &path)
     if (!p.waitForFinished(20000) || p.exitCode() != 0)
         return QString();
     return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QByteArray Bytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
-}
-
-void WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
 }
 
 // Everything chosen, at 2E0 and IRQ 5, Com A in 485 mode with its 485 termination.
@@ -233,7 +221,7 @@ private slots:
         } else if (where == QLatin1String("readonly-new")) {
             mount.Remount(QStringLiteral("ro"));
         } else {
-            WriteFile(path, old);
+            QVERIFY(PutFileBytes(path, old));
             mount.Fill();
             if (where == QLatin1String("readonly"))
                 mount.Remount(QStringLiteral("ro"));
@@ -245,7 +233,7 @@ private slots:
         QVERIFY2(error.contains(path) && error.contains(reason), qPrintable(error));
         QCOMPARE(QDir(mount.Path()).entryList(QDir::AllEntries | QDir::Hidden), before);
         if (where == QLatin1String("full") || where == QLatin1String("readonly"))
-            QCOMPARE(Bytes(path), old);
+            QCOMPARE(FileBytes(path), old);
         if (where == QLatin1String("devfull"))
             QVERIFY(!QFileInfo(path).isFile()); // still the device
     }
@@ -265,7 +253,7 @@ private slots:
             QSKIP("no small file system can be mounted here");
         const QString path = mount.Path() + QStringLiteral("/sheet.pdf");
         const QByteArray old = "%PDF-1.4 the good sheet that was here\n";
-        WriteFile(path, old);
+        QVERIFY(PutFileBytes(path, old));
         mount.Fill();
 
         TMainForm form;
@@ -286,7 +274,7 @@ private slots:
         QVERIFY2(watch.shown[0].text.contains(path) &&
                      watch.shown[0].text.contains(QLatin1String("No space left on device")),
                  qPrintable(watch.shown[0].text));
-        QCOMPARE(Bytes(path), old);
+        QCOMPARE(FileBytes(path), old);
 
         // With room, the file is replaced whole.
         mount.Remount(QStringLiteral("size=8m"));
@@ -299,8 +287,8 @@ private slots:
             QVERIFY(summary->SaveTo(path));
         }
         QCOMPARE(watch.shown.size(), 1);
-        QVERIFY(Bytes(path).startsWith("%PDF-"));
-        QVERIFY(Bytes(path).trimmed().endsWith("%%EOF"));
+        QVERIFY(FileBytes(path).startsWith("%PDF-"));
+        QVERIFY(FileBytes(path).trimmed().endsWith("%%EOF"));
     }
 
     // Only a button the user presses writes: Return presses none of them.

@@ -1,6 +1,7 @@
 // Every file the program writes (the settings file by Save and by Save As, the sheet as a
 // PDF and printed to a file) against what can go wrong on the disk: each failure says
 // which file and why, the old file stays byte for byte, and nothing is left beside it.
+#include "filebytes.h"
 #include "filedialogwatch.h"
 #include "messageboxwatch.h"
 #include "smallmount.h"
@@ -25,19 +26,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
-}
-
-void put(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 QStringList listing(const QString &folder)
 {
@@ -124,7 +112,7 @@ private slots:
         QString path =
             folder + (settings ? QStringLiteral("/card.cardsetup") : QStringLiteral("/sheet.pdf"));
         const QByteArray fixture =
-            bytesOf(TestsDir() + QStringLiteral("/data/kv-duo-a-2e0.cardsetup"));
+            FileBytes(TestsDir() + QStringLiteral("/data/kv-duo-a-2e0.cardsetup"));
         const QByteArray old =
             settings ? fixture : QByteArray("%PDF-1.4 the good sheet that was here\n");
         const QByteArray other = "{\"written\": \"by another program\"}\n";
@@ -137,7 +125,7 @@ private slots:
             else
                 path = QStringLiteral("/dev/full");
         } else {
-            put(path, old);
+            QVERIFY(PutFileBytes(path, old));
         }
 
         TMainForm form;
@@ -166,7 +154,7 @@ private slots:
             mount.Remount(QStringLiteral("ro"));
         } else if (trouble == QLatin1String("changed")) {
             QTest::qWait(20);
-            put(path, other);
+            QVERIFY(PutFileBytes(path, other));
         } else if (trouble == QLatin1String("deleted")) {
             QVERIFY(QFile::remove(path));
         }
@@ -218,22 +206,22 @@ private slots:
         struct stat after;
         const bool exists = ::stat(QFile::encodeName(path).constData(), &after) == 0;
         if (holds == QLatin1String("old")) {
-            QCOMPARE(bytesOf(path), old);
+            QCOMPARE(FileBytes(path), old);
         } else if (holds == QLatin1String("other")) {
-            QCOMPARE(bytesOf(path), other);
+            QCOMPARE(FileBytes(path), other);
         } else if (holds == QLatin1String("none")) {
             QVERIFY(!exists);
         } else if (holds == QLatin1String("device")) {
             QVERIFY(exists && S_ISCHR(after.st_mode));
             QCOMPARE(after.st_rdev, before.st_rdev);
         } else if (settings) {
-            QCOMPARE(bytesOf(path), fresh);
+            QCOMPARE(FileBytes(path), fresh);
         } else {
-            QVERIFY(bytesOf(path).startsWith("%PDF-"));
-            QVERIFY(bytesOf(path) != old);
+            QVERIFY(FileBytes(path).startsWith("%PDF-"));
+            QVERIFY(FileBytes(path) != old);
         }
         if (answer == QMessageBox::SaveAll)
-            QCOMPARE(bytesOf(elsewhere), fresh);
+            QCOMPARE(FileBytes(elsewhere), fresh);
         if (trouble == QLatin1String("owner")) {
             QCOMPARE(after.st_uid, before.st_uid);
             QCOMPARE(after.st_gid, before.st_gid);
